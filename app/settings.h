@@ -1,0 +1,56 @@
+// The printing settings record in its 104-byte file layout, its one instance and the batch flag.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Font style bits as stored in the record.
+enum TFontStyleBit : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// The settings held in exactly the bytes of KESTOR.SES (little-endian, gaps kept as loaded).
+class TSettingsRec {
+ public:
+  static constexpr std::size_t kSize = 104;
+  static constexpr std::size_t kMaxFontName = 40;
+
+  // Face name in Windows-1251; a length byte above 40 reads as 40.
+  std::string FontName() const;
+  // Replaces the length byte and the first characters only (cut to 40); the rest stays.
+  void SetFontName(std::string_view name);
+  std::int32_t FontSize() const;
+  void SetFontSize(std::int32_t size);
+  std::uint8_t FontStyle() const;
+  void SetFontStyle(std::uint8_t style);
+  std::int32_t FontCharset() const;
+  void SetFontCharset(std::int32_t charset);
+  bool Landscape() const;
+  void SetLandscape(bool landscape);
+  std::int32_t LeftIndent() const;
+  void SetLeftIndent(std::int32_t indent);
+
+  // The defaults: "Courier New", 10 points, no style, charset 204, portrait, no indent.
+  static TSettingsRec Defaults();
+
+  std::array<std::uint8_t, kSize>& Bytes() { return bytes_; }
+  const std::array<std::uint8_t, kSize>& Bytes() const { return bytes_; }
+  friend bool operator==(const TSettingsRec&, const TSettingsRec&) = default;
+
+ private:
+  std::array<std::uint8_t, kSize> bytes_{};
+};
+
+inline constexpr const char* kSettingsFileName = "KESTOR.SES";
+
+// The one settings record of the run and the batch flag.
+extern TSettingsRec Settings;
+extern bool BatchMode;
+
+// Fills `rec` from the settings file, or the defaults when there is no such file (a directory
+// does not count). Never reports anything: an unreadable file leaves `rec` as it was.
+void ReadSettingsFile(const std::string& path, TSettingsRec& rec);
+// Writes the 104 bytes at the start of the file, creating it when missing; a longer file keeps
+// its tail. Never reports anything.
+void WriteSettingsFile(const std::string& path, const TSettingsRec& rec);

@@ -1,0 +1,55 @@
+// The printer object: job title, canvas font, orientation, job and page control, device metrics.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class TPrinterOrientation { poPortrait, poLandscape };
+
+// Font metrics of the canvas font in device units.
+struct TTextMetric {
+  int tmHeight = 0;
+  int tmAveCharWidth = 0;
+};
+
+// The single printer of the run. Texts (title, face name, drawn text) are Windows-1251 bytes.
+class TPrinter {
+ public:
+  virtual ~TPrinter() = default;
+
+  virtual void SetTitle(std::string_view title) = 0;
+  virtual const std::string& Title() const = 0;
+
+  // Canvas font. An empty face keeps the face; a longer face keeps its first 31 characters.
+  virtual void SetFontName(std::string_view face) = 0;
+  virtual void SetFontSize(std::int32_t points) = 0;
+  virtual void SetFontStyle(std::uint8_t style) = 0;
+  virtual void SetFontCharset(std::uint8_t charset) = 0;
+
+  // Selects the default printer when none is chosen yet; raises EPrinter when there is none.
+  virtual void SetOrientation(TPrinterOrientation orientation) = 0;
+  virtual TPrinterOrientation Orientation() const = 0;
+
+  // Job control. BeginDoc raises EPrinter ("Printing in progress", no printer, invalid printer);
+  // EndDoc raises EPrinter when the spooler does not take the job whole.
+  virtual bool Printing() const = 0;
+  virtual void BeginDoc() = 0;
+  virtual void NewPage() = 0;
+  virtual void EndDoc() = 0;
+  // Cancels the open job, if any; never raises.
+  virtual void Abort() noexcept = 0;
+
+  // While printing: the printable area in device units and the canvas.
+  virtual int PageWidth() const = 0;
+  virtual int PageHeight() const = 0;
+  virtual TTextMetric TextMetrics() const = 0;
+  // Advance of each byte of the canvas font in device units.
+  virtual const std::array<int, 256>& Advances() const = 0;
+  virtual void TextOut(int x, int y, std::string_view text) = 0;
+};
+
+// The printer of the run, installed by the program's entry (or a test) before first use.
+TPrinter& Printer();
+void UsePrinter(TPrinter& printer);

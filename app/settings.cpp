@@ -1,1 +1,107 @@
-// placeholder until written
+// The settings record's field access over its raw bytes, the run's globals and the settings file.
+#include "app/settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <span>
+
+#include "platform/fs.h"
+
+namespace {
+
+// Offsets of the fields in the record and in the file.
+constexpr std::size_t kFontNameLength = 0;
+constexpr std::size_t kFontNameChars = 1;
+constexpr std::size_t kFontSize = 44;
+constexpr std::size_t kFontStyle = 48;
+constexpr std::size_t kFontCharset = 52;
+constexpr std::size_t kLandscape = 56;
+constexpr std::size_t kLeftIndent = 60;
+
+// The file is little-endian whatever the host is, so integers go through bytes explicitly.
+std::int32_t GetInt32(const std::array<std::uint8_t, TSettingsRec::kSize>& bytes,
+                      std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    value |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+void PutInt32(std::array<std::uint8_t, TSettingsRec::kSize>& bytes, std::size_t offset,
+              std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  for (std::size_t i = 0; i < 4; ++i) {
+    bytes[offset + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  }
+}
+
+}  // namespace
+
+TSettingsRec Settings;
+bool BatchMode = false;
+
+std::string TSettingsRec::FontName() const {
+  // A length byte above 40 can only come from a foreign or damaged file; the field holds 40
+  // characters, so reading more would run into the gap and the size.
+  const std::size_t length = std::min<std::size_t>(bytes_[kFontNameLength], kMaxFontName);
+  const auto* first = reinterpret_cast<const char*>(bytes_.data() + kFontNameChars);
+  return std::string(first, length);
+}
+
+void TSettingsRec::SetFontName(std::string_view name) {
+  const std::size_t length = std::min(name.size(), kMaxFontName);
+  bytes_[kFontNameLength] = static_cast<std::uint8_t>(length);
+  std::copy_n(reinterpret_cast<const std::uint8_t*>(name.data()), length,
+              bytes_.begin() + kFontNameChars);
+}
+
+std::int32_t TSettingsRec::FontSize() const { return GetInt32(bytes_, kFontSize); }
+void TSettingsRec::SetFontSize(std::int32_t size) { PutInt32(bytes_, kFontSize, size); }
+
+std::uint8_t TSettingsRec::FontStyle() const { return bytes_[kFontStyle]; }
+void TSettingsRec::SetFontStyle(std::uint8_t style) { bytes_[kFontStyle] = style; }
+
+std::int32_t TSettingsRec::FontCharset() const { return GetInt32(bytes_, kFontCharset); }
+void TSettingsRec::SetFontCharset(std::int32_t charset) { PutInt32(bytes_, kFontCharset, charset); }
+
+bool TSettingsRec::Landscape() const { return bytes_[kLandscape] != 0; }
+void TSettingsRec::SetLandscape(bool landscape) { bytes_[kLandscape] = landscape ? 1 : 0; }
+
+std::int32_t TSettingsRec::LeftIndent() const { return GetInt32(bytes_, kLeftIndent); }
+void TSettingsRec::SetLeftIndent(std::int32_t indent) { PutInt32(bytes_, kLeftIndent, indent); }
+
+TSettingsRec TSettingsRec::Defaults() {
+  TSettingsRec rec;
+  rec.SetFontName("Courier New");
+  rec.SetFontSize(10);
+  rec.SetFontCharset(204);  // RUSSIAN_CHARSET
+  return rec;
+}
+
+// Failures are deliberately silent in both directions: the settings file is a convenience, and a
+// bad one must never stop a batch print or the dialog.
+void ReadSettingsFile(const std::string& path, TSettingsRec& rec) {
+  if (!platform::FileExists(path)) {
+    rec = TSettingsRec::Defaults();
+    return;
+  }
+  // O_NONBLOCK keeps a FIFO of that name from hanging start-up; regular files ignore it.
+  platform::FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.IsOpen()) return;
+  // Straight into the record: a short file leaves the bytes it does not reach as they were.
+  (void)platform::ReadFully(file.Get(), std::as_writable_bytes(std::span(rec.Bytes())));
+}
+
+void WriteSettingsFile(const std::string& path, const TSettingsRec& rec) {
+  // An existing file is overwritten in place so that anything past the record survives; only a
+  // file of our own making is exactly as long as the record. O_NONBLOCK turns a FIFO without a
+  // reader into a failed open instead of a hung dialog.
+  const int flags = platform::FileExists(path) ? O_WRONLY | O_NONBLOCK | O_CLOEXEC
+                                               : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  platform::FileHandle file(::open(path.c_str(), flags, 0666));
+  if (!file.IsOpen()) return;
+  (void)platform::WriteFully(file.Get(), std::as_bytes(std::span(rec.Bytes())));
+}

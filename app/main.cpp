@@ -1,1 +1,34 @@
-int main() { return 0; }
+// Program entry: the application object, the printer, Form1 and its start-up decision.
+#include <QApplication>
+#include <iostream>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/display.h"
+#include "platform/qt_printer.h"
+#include "ui/form1.h"
+
+int main(int argc, char** argv) {
+  // Qt would take arguments such as -style for itself; the words belong to the DOS program.
+  const CommandLine words = ParseCommandLine(std::span<const char* const>(argv + 1, argc - 1));
+  platform::ChooseQtPlatform();
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  QApplication::setApplicationDisplayName(
+      QString::fromUtf8("Программа распечатки для \"Тервина\""));
+
+  platform::QtCupsPrinter printer;
+  UsePrinter(printer);
+
+  TForm1 form1(words);
+  if (form1.BatchPrinted()) return 0;
+  if (!platform::CanShowWindows()) {
+    std::cerr << "kestor: the settings dialog needs a display, and neither DISPLAY nor "
+                 "WAYLAND_DISPLAY is set"
+              << std::endl;
+    return 0;
+  }
+  form1.show();
+  QApplication::exec();
+  return 0;
+}

@@ -1,1 +1,26 @@
-// placeholder until written
+// The error box and its copy on standard error.
+#include "platform/error_report.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <iostream>
+
+#include "platform/display.h"
+
+namespace platform {
+
+std::string ReportedMessage(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+void ReportError(const std::exception& error) {
+  const std::string message = ReportedMessage(error.what());
+  std::cerr << "kestor: " << message << std::endl;
+  if (CanShowWindows()) {
+    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                          QString::fromUtf8(message));
+  }
+}
+
+}  // namespace platform

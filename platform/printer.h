@@ -25,6 +25,7 @@ class TPrinter {
   // Canvas font. An empty face keeps the face; a longer face keeps its first 31 characters.
   virtual void SetFontName(std::string_view face) = 0;
   virtual void SetFontSize(std::int32_t points) = 0;
+  // Bit 0 bold, bit 1 italic, bit 2 underline, bit 3 strike-out.
   virtual void SetFontStyle(std::uint8_t style) = 0;
   virtual void SetFontCharset(std::uint8_t charset) = 0;
 

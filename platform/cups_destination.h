@@ -1,0 +1,51 @@
+// The CUPS side of the printer: finding the default destination, its paper, and submitting jobs.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Paper of a destination, in millimetres, with the printer's minimum margins, and its resolution.
+struct DestinationPaper {
+  double widthMm = 210.0;
+  double lengthMm = 297.0;
+  double leftMm = 0, topMm = 0, rightMm = 0, bottomMm = 0;
+  int dpi = 600;
+};
+
+// The name of the system's default destination (lpadmin -d, lpoptions -d, LPDEST, PRINTER),
+// or nothing when there is none or no scheduler answers.
+std::optional<std::string> DefaultDestination();
+
+// The destination's default paper and resolution, or nothing when the destination cannot be
+// found or does not answer. Where CUPS reports no resolution, 600 dpi; no paper, A4.
+std::optional<DestinationPaper> QueryPaper(const std::string& destination);
+
+// One job on a destination: created at once, so a refusing spooler is known before anything is
+// drawn; cancelled unless its document was sent whole.
+class CupsJob {
+ public:
+  // Raises EPrinter with the spooler's reason when the job is refused.
+  CupsJob(const std::string& destination, const std::string& documentNameUtf8);
+  CupsJob(const CupsJob&) = delete;
+  CupsJob& operator=(const CupsJob&) = delete;
+  ~CupsJob();
+
+  // Sends the PDF in the open file `fd` from its start as the job's one document. Calls
+  // `betweenChunks` while sending. Raises EPrinter, and cancels the job, unless the spooler
+  // accepted the document whole.
+  void SendPdf(int fd, const std::function<void()>& betweenChunks);
+  void Cancel() noexcept;
+
+ private:
+  [[noreturn]] void Fail(const std::string& reason);
+
+  std::string destination_;
+  std::string documentName_;
+  int id_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// The printer object on Linux: pages drawn by Qt into a PDF, submitted to CUPS as one job.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/printer.h"
+
+class QFont;
+
+namespace platform {
+
+class QtCupsPrinter final : public TPrinter {
+ public:
+  QtCupsPrinter();
+  ~QtCupsPrinter() override;
+  QtCupsPrinter(const QtCupsPrinter&) = delete;
+  QtCupsPrinter& operator=(const QtCupsPrinter&) = delete;
+
+  void SetTitle(std::string_view title) override { title_ = title; }
+  const std::string& Title() const override { return title_; }
+
+  void SetFontName(std::string_view face) override;
+  void SetFontSize(std::int32_t points) override { fontSize_ = points; }
+  void SetFontStyle(std::uint8_t style) override { fontStyle_ = style; }
+  void SetFontCharset(std::uint8_t charset) override { fontCharset_ = charset; }
+
+  void SetOrientation(TPrinterOrientation orientation) override;
+  TPrinterOrientation Orientation() const override { return orientation_; }
+
+  bool Printing() const override { return job_ != nullptr; }
+  void BeginDoc() override;
+  void NewPage() override;
+  void EndDoc() override;
+  void Abort() noexcept override;
+
+  int PageWidth() const override;
+  int PageHeight() const override;
+  TTextMetric TextMetrics() const override;
+  const std::array<int, 256>& Advances() const override;
+  void TextOut(int x, int y, std::string_view text) override;
+
+  // The destination that jobs go to; empty until one was chosen.
+  const std::string& Destination() const { return destination_; }
+
+  // The point size the canvas font is drawn at: sizes below 1 point take the default 10
+  // points, sizes above kMaxPoints are drawn at kMaxPoints (larger than any page).
+  static constexpr int kMaxPoints = 1000;
+  static int DrawnPointSize(std::int32_t points);
+
+ private:
+  struct Job;
+  void SelectDefaultPrinter();
+  QFont CanvasFont() const;
+
+  std::string title_;
+  std::string fontName_ = "Courier New";
+  std::int32_t fontSize_ = 10;
+  std::uint8_t fontStyle_ = 0;
+  std::uint8_t fontCharset_ = 1;  // kept for the record only: Qt fonts carry no character set
+  TPrinterOrientation orientation_ = TPrinterOrientation::poPortrait;
+  std::string destination_;
+  std::unique_ptr<Job> job_;
+};
+
+}  // namespace platform

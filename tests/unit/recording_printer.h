@@ -1,0 +1,84 @@
+// A printer with fixed metrics that records what the text device asks of it.
+#pragma once
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "platform/printer.h"
+
+struct RecordingPrinter final : TPrinter {
+  struct Call {
+    Call(std::string w, int cx = 0, int cy = 0, std::string t = {})
+        : what(std::move(w)), x(cx), y(cy), text(std::move(t)) {}
+    std::string what;  // "begin", "text", "page", "end", "abort"
+    int x;
+    int y;
+    std::string text;
+    friend bool operator==(const Call&, const Call&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Call& c) {
+      return os << c.what << "(" << c.x << "," << c.y << ",\"" << c.text << "\")";
+    }
+  };
+
+  RecordingPrinter() { advances.fill(10); }
+
+  void SetTitle(std::string_view t) override { title = t; }
+  const std::string& Title() const override { return title; }
+  void SetFontName(std::string_view) override {}
+  void SetFontSize(std::int32_t) override {}
+  void SetFontStyle(std::uint8_t) override {}
+  void SetFontCharset(std::uint8_t) override {}
+  void SetOrientation(TPrinterOrientation o) override { orientation = o; }
+  TPrinterOrientation Orientation() const override { return orientation; }
+  bool Printing() const override { return printing; }
+  void BeginDoc() override {
+    if (printing) throw EPrinter("Printing in progress");
+    printing = true;
+    calls.push_back({"begin"});
+  }
+  void NewPage() override { calls.push_back({"page"}); }
+  void EndDoc() override {
+    printing = false;
+    if (refuseJob) throw EPrinter("The printer did not accept the job: refused");
+    calls.push_back({"end"});
+  }
+  void Abort() noexcept override {
+    if (!printing) return;
+    printing = false;
+    calls.push_back({"abort"});
+  }
+  int PageWidth() const override { return width; }
+  int PageHeight() const override { return height; }
+  TTextMetric TextMetrics() const override { return metric; }
+  const std::array<int, 256>& Advances() const override { return advances; }
+  void TextOut(int x, int y, std::string_view text) override {
+    calls.push_back({"text", x, y, std::string(text)});
+  }
+
+  std::vector<Call> Texts() const {
+    std::vector<Call> out;
+    for (const Call& c : calls) {
+      if (c.what == "text") out.push_back(c);
+    }
+    return out;
+  }
+  int Pages() const {
+    int pages = 0;
+    for (const Call& c : calls) pages += (c.what == "begin" || c.what == "page") ? 1 : 0;
+    return pages;
+  }
+
+  std::string title;
+  TPrinterOrientation orientation = TPrinterOrientation::poPortrait;
+  bool printing = false;
+  bool refuseJob = false;
+  int width = 1000;
+  int height = 1000;
+  TTextMetric metric{48, 10};  // a line with text is 48 + 2 = 50 high; TAB stops every 80
+  std::array<int, 256> advances{};
+  std::vector<Call> calls;
+};

@@ -28,11 +28,15 @@ struct RecordingPrinter final : TPrinter {
 
   void SetTitle(std::string_view t) override { title = t; }
   const std::string& Title() const override { return title; }
-  void SetFontName(std::string_view) override {}
-  void SetFontSize(std::int32_t) override {}
-  void SetFontStyle(std::uint8_t) override {}
-  void SetFontCharset(std::uint8_t) override {}
-  void SetOrientation(TPrinterOrientation o) override { orientation = o; }
+  void SetFontName(std::string_view face) override { calls.push_back({"face", 0, 0, std::string(face)}); }
+  void SetFontSize(std::int32_t size) override { calls.push_back({"size", size}); }
+  void SetFontStyle(std::uint8_t style) override { calls.push_back({"style", style}); }
+  void SetFontCharset(std::uint8_t charset) override { calls.push_back({"charset", charset}); }
+  void SetOrientation(TPrinterOrientation o) override {
+    if (noPrinter) throw EPrinter("There is no default printer currently selected");
+    orientation = o;
+    calls.push_back({"orientation", o == TPrinterOrientation::poLandscape ? 1 : 0});
+  }
   TPrinterOrientation Orientation() const override { return orientation; }
   bool Printing() const override { return printing; }
   void BeginDoc() override {
@@ -76,6 +80,7 @@ struct RecordingPrinter final : TPrinter {
   TPrinterOrientation orientation = TPrinterOrientation::poPortrait;
   bool printing = false;
   bool refuseJob = false;
+  bool noPrinter = false;
   int width = 1000;
   int height = 1000;
   TTextMetric metric{48, 10};  // a line with text is 48 + 2 = 50 high; TAB stops every 80

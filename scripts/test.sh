@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds kestor with warnings as errors and runs the whole test suite under CTest.
+# With --sanitize it builds and runs the suite with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build
+flags=(-DKESTOR_WERROR=ON)
+if [[ "${1:-}" == "--sanitize" ]]; then
+  build=build-asan
+  flags+=(-DKESTOR_SANITIZE=ON -DKESTOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+fi
+
+scripts/install-deps.sh
+cmake -S . -B "$build" "${flags[@]}"
+cmake --build "$build" -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

@@ -1,0 +1,138 @@
+// Start-up: the order of ApplySettings, the batch decision, and what each start-up error leaves.
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/settings.h"
+#include "platform/exceptions.h"
+#include "recording_printer.h"
+#include "temp_dir.h"
+
+namespace {
+
+using Call = RecordingPrinter::Call;
+
+// The dialog's side, written into the printer's log so that the order of both shows.
+class RecordingView final : public TSettingsView {
+ public:
+  explicit RecordingView(RecordingPrinter& log) : log_(log) {}
+  void ShowFontName(std::string_view name) override { Log("Edit1", 0, std::string(name)); }
+  void ShowFontSize(std::int32_t size) override { Log("Edit2", size); }
+  void SelectOrientation(int index) override { Log("RadioGroup1", index); }
+  void ApplyFileReadyRule() override { Log("ready", 0, fileName); }
+  void ShowLeftIndent(std::int32_t indent) override { Log("Edit4", indent); }
+  void SetFileName(const std::string& name) override { fileName = name; }
+  std::string FileName() const override { return fileName; }
+  std::string fileName;
+
+ private:
+  void Log(const char* what, int value, std::string text = {}) {
+    log_.calls.push_back({what, value, 0, std::move(text)});
+  }
+  RecordingPrinter& log_;
+};
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    UsePrinter(printer);
+    Settings = TSettingsRec{};
+    BatchMode = false;
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    BatchMode = false;
+  }
+  StartupOutcome Start(std::string file, std::string size = {}, std::string orientation = {}) {
+    return FormCreate(CommandLine{std::move(file), std::move(size), std::move(orientation)}, view);
+  }
+
+  TempDir dir;
+  RecordingPrinter printer;
+  RecordingView view{printer};
+  std::filesystem::path previous_;
+};
+
+TEST_F(StartupTest, ApplySettingsPushesPrinterAndDialogInItsFixedOrder) {
+  EXPECT_EQ(Start("", "12", "l"), StartupOutcome::kShowDialog);
+  EXPECT_EQ(printer.calls, (std::vector<Call>{{"face", 0, 0, "Courier New"},
+                                              {"Edit1", 0, 0, "Courier New"},
+                                              {"size", 12},
+                                              {"Edit2", 12},
+                                              {"style", 0},
+                                              {"charset", 204},
+                                              {"orientation", 1},
+                                              {"RadioGroup1", 1},
+                                              {"ready", 0, 0, ""},
+                                              {"Edit4", 0}}));
+  EXPECT_FALSE(BatchMode);
+}
+
+TEST_F(StartupTest, ExistingFilePrintsWithTheWordsOfThisRunAndIsDeleted) {
+  dir.Write("KESTOR.SES", std::string(104, '\0'));
+  const std::string report = dir.Write("REPORT.TXT", "line\r\n");
+  EXPECT_EQ(Start("REPORT.TXT", "12", "L"), StartupOutcome::kPrinted);
+  EXPECT_FALSE(std::filesystem::exists(report));
+  EXPECT_EQ(Settings.FontSize(), 12);
+  EXPECT_TRUE(Settings.Landscape());
+  EXPECT_EQ(printer.Texts(), (std::vector<Call>{{"text", 0, 0, "line"}}));
+  EXPECT_EQ(std::filesystem::file_size("KESTOR.SES"), 104u) << "the settings file is only read";
+}
+
+TEST_F(StartupTest, DialogOpensWithoutPrintingWhenThereIsNothingToPrint) {
+  const std::string report = dir.Write("REPORT.TXT", "line\r\n");
+  std::filesystem::create_directory("SOMEDIR");
+  const struct {
+    std::string file, size;
+  } cases[] = {{"REPORT.TXT", "menu"}, {"MISSING.TXT", "14"}, {"", ""}, {"SOMEDIR", ""}};
+  for (const auto& c : cases) {
+    printer.calls.clear();
+    EXPECT_EQ(Start(c.file, c.size), StartupOutcome::kShowDialog) << c.file;
+    EXPECT_FALSE(BatchMode) << c.file;
+    EXPECT_TRUE(printer.Texts().empty()) << c.file;
+    EXPECT_EQ(view.fileName, c.file);
+  }
+  EXPECT_TRUE(std::filesystem::exists(report));
+}
+
+TEST_F(StartupTest, BadSizeWordEndsStartUpBeforeTheFileIsTakenOver) {
+  const std::string report = dir.Write("REPORT.TXT", "line\r\n");
+  try {
+    Start("REPORT.TXT", "1x", "L");
+    FAIL() << "1x must raise the conversion error";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'1X' is not a valid integer value");
+  }
+  EXPECT_FALSE(BatchMode);
+  EXPECT_TRUE(printer.calls.empty()) << "nothing is applied";
+  EXPECT_EQ(view.fileName, "");
+  EXPECT_FALSE(Settings.Landscape()) << "the orientation word is not reached";
+  EXPECT_TRUE(std::filesystem::exists(report));
+}
+
+TEST_F(StartupTest, NoPrinterStopsApplySettingsAtTheOrientation) {
+  printer.noPrinter = true;
+  const std::string report = dir.Write("REPORT.TXT", "line\r\n");
+  EXPECT_THROW(Start("REPORT.TXT"), EPrinter);
+  ASSERT_EQ(printer.calls.size(), 6u) << "font face, name, size, size shown, style, charset";
+  EXPECT_EQ(printer.calls.back(), (Call{"charset", 204}));
+  EXPECT_FALSE(BatchMode);
+  EXPECT_EQ(view.fileName, "");
+  EXPECT_TRUE(std::filesystem::exists(report));
+}
+
+TEST_F(StartupTest, FailedBatchPrintKeepsTheFileAndTheBatchFlag) {
+  printer.refuseJob = true;
+  const std::string report = dir.Write("REPORT.TXT", "line\r\n");
+  EXPECT_THROW(Start("REPORT.TXT"), EPrinter);
+  EXPECT_TRUE(BatchMode) << "the dialog still consumes the file handed over";
+  EXPECT_TRUE(std::filesystem::exists(report));
+  EXPECT_EQ(view.fileName, "REPORT.TXT");
+}
+
+}  // namespace

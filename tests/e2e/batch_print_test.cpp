@@ -1,0 +1,156 @@
+// Batch printing end to end: kestor started as a DOS program starts it, printing through a private
+// CUPS scheduler whose printer stores what it receives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/cups_sandbox.h"
+
+namespace kestor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A DOS report: Cyrillic and Ukrainian letters, a box, a TAB, and a second page after a form feed.
+const std::string kReport =
+    "\x8f\xe0\xa8\xa2\xa5\xe2, \xf8\xf9 \xf4\xf5 \xf6\xf7\r\n"  // Привет, Її Єє Іі
+    "\xda\xc4\xc4\xbf\r\n"                                      // ┌──┐
+    "\xb3\x31\x32\xb3\r\n"                                      // │12│
+    "\xc0\xc4\xc4\xd9\r\n"                                      // └──┘
+    "\x0c\x91\xe2\xae\xe0\xa8\xad\xaa\xa0 2\r\n"                // FF Сторінка 2 (Сторинка)
+    "\x1a"
+    "after the end of the input\r\n";
+
+class BatchPrintTest : public ::testing::Test {
+ protected:
+  fs::path Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = sandbox_.WorkDir() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  ProcessResult Kestor(const std::vector<std::string>& words) {
+    std::vector<std::string> argv = {KESTOR_BINARY};
+    argv.insert(argv.end(), words.begin(), words.end());
+    return RunProcess(argv, sandbox_.Environment(), sandbox_.WorkDir());
+  }
+  // Settings file bytes: Courier New, the given size, orientation and indent.
+  static std::string SettingsBytes(std::int32_t size, bool landscape, std::int32_t indent) {
+    std::string rec(104, '\0');
+    const std::string face = "Courier New";
+    rec[0] = static_cast<char>(face.size());
+    rec.replace(1, face.size(), face);
+    auto put = [&rec](std::size_t at, std::int32_t v) {
+      for (int i = 0; i < 4; ++i) rec[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(44, size);
+    put(52, 204);
+    rec[56] = landscape ? 1 : 0;
+    put(60, indent);
+    return rec;
+  }
+
+  CupsSandbox sandbox_;
+};
+
+TEST_F(BatchPrintTest, ReportIsPrintedConvertedThenDeletedWithoutAWindow) {
+  const fs::path report = Write("REPORT.TXT", kReport);
+  const WindowWatch run = RunUnderX({KESTOR_BINARY, "REPORT.TXT", "12", "L"},
+                                    sandbox_.Environment(), sandbox_.WorkDir());
+
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_EQ(run.windows_mapped, 0) << run.events;
+  EXPECT_FALSE(fs::exists(report));
+  EXPECT_FALSE(fs::exists(sandbox_.WorkDir() / "KESTOR.SES")) << "defaults are not written";
+
+  const std::vector<fs::path> jobs = sandbox_.WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << sandbox_.Diagnostics();
+  const PdfInfoResult info = PdfInfo(jobs[0]);
+  EXPECT_EQ(info.pages, 2);
+  ASSERT_FALSE(info.page_sizes.empty());
+  EXPECT_GT(info.page_sizes[0].width, info.page_sizes[0].height) << "landscape";
+  EXPECT_EQ(info.title, "печать для \"ЛУДАРа\"");
+  EXPECT_EQ(sandbox_.JobNames(), std::vector<std::string>{"печать для \"ЛУДАРа\""});
+
+  const std::string text = PdfText(jobs[0]);
+  EXPECT_NE(text.find("Привет, Її Єє Іі"), std::string::npos) << text;
+  EXPECT_NE(text.find("-——-"), std::string::npos) << "single-line box pieces" << text;
+  EXPECT_NE(text.find("|12|"), std::string::npos) << text;
+  const std::size_t pageBreak = text.find('\f');
+  ASSERT_NE(pageBreak, std::string::npos) << text;
+  EXPECT_NE(text.find("Сторинка 2", pageBreak), std::string::npos) << text;
+  EXPECT_EQ(text.find("after the end"), std::string::npos) << "nothing after byte 26";
+}
+
+// How many characters fit on a line shows the size, orientation and indent the job was laid out
+// with: Courier New is 0.6 em wide, drawn on an A4 page without margins.
+TEST_F(BatchPrintTest, SizeOrientationAndIndentComeFromTheSettingsAndTheWords) {
+  struct Case {
+    std::vector<std::string> words;
+    int fontSize;
+    bool landscape;
+    int indent;
+    std::size_t firstLineXs;
+  } const cases[] = {
+      {{"R.TXT"}, 10, false, 0, 99},             // 595 pt / 6 pt
+      {{"R.TXT", "12", "L"}, 10, false, 0, 116},  // 842 pt / 7.2 pt
+      {{"R.TXT", ".", "P"}, 12, true, 0, 82},     // saved size, portrait from the word
+      {{"R.TXT", "90", "x"}, 10, true, 0, 140},   // 90 is not a size; x keeps landscape
+      {{"R.TXT"}, 10, false, 4, 95},              // four indent spaces come first
+  };
+  for (const Case& c : cases) {
+    for (const fs::path& old : sandbox_.StoredJobs()) fs::remove(old);
+    Write("KESTOR.SES", SettingsBytes(c.fontSize, c.landscape, c.indent));
+    Write("R.TXT", std::string(150, 'x') + "\r\n");
+    const ProcessResult run = Kestor(c.words);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<fs::path> jobs = sandbox_.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << run.err << sandbox_.Diagnostics();
+    const std::string text = PdfText(jobs[0]);
+    const std::size_t first = text.find('x');
+    ASSERT_NE(first, std::string::npos) << text;
+    // The device draws a long line in pieces, which pdftotext may part with a blank.
+    const std::string line = text.substr(first, text.find('\n', first) - first);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(line.begin(), line.end(), 'x')), c.firstLineXs)
+        << c.words.size() << " words, text:\n"
+        << text;
+  }
+}
+
+TEST_F(BatchPrintTest, ReportIsKeptWhenThePrintCannotBeDone) {
+  struct Case {
+    const char* name;
+    std::function<void(CupsSandbox&)> setUp;
+    std::vector<std::string> words;
+    std::string message;
+  } const cases[] = {
+      {"rejecting queue", [](CupsSandbox& s) { s.Reject(); }, {"REPORT.TXT"},
+       "kestor: The printer did not accept the job: Destination \"capture\" is not accepting "
+       "jobs.\n"},
+      {"bad size word", [](CupsSandbox&) {}, {"REPORT.TXT", "1x"},
+       "kestor: '1X' is not a valid integer value.\n"},
+      {"menu", [](CupsSandbox&) {}, {"REPORT.TXT", "MENU"}, ""},
+      {"no scheduler", [](CupsSandbox& s) { s.StopScheduler(); }, {"REPORT.TXT", "12"},
+       "kestor: There is no default printer currently selected.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.setUp(sandbox_);
+    const fs::path report = Write("REPORT.TXT", kReport);
+    const ProcessResult run = Kestor(c.words);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(fs::exists(report));
+    if (!c.message.empty()) {
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_NE(run.err.find("needs a display"), std::string::npos) << run.err;
+    EXPECT_TRUE(sandbox_.StoredJobs().empty());
+  }
+}
+
+}  // namespace
+}  // namespace kestor::test

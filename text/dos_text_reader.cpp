@@ -1,1 +1,111 @@
-// placeholder until written
+// DosTextReader: streams a DOS text file block by block and splits it into lines.
+#include "text/dos_text_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <span>
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kEndOfInput = 26;  // Ctrl-Z: DOS programs mark the end of text with it
+
+}  // namespace
+
+DosTextReader::DosTextReader() = default;
+DosTextReader::~DosTextReader() = default;
+
+void DosTextReader::OpenFile(const std::string& name) {
+  platform::FileHandle file = platform::OpenForReading(name);
+  if (!file.IsOpen()) platform::RaiseInOutError(errno);
+  // open() accepts a directory for reading and only the first read would fail; refuse it here, so
+  // that the caller's steps after a successful open never run for a directory.
+  struct stat st {};
+  if (::fstat(file.Get(), &st) != 0) platform::RaiseInOutError(errno);
+  if (S_ISDIR(st.st_mode)) platform::RaiseInOutError(EISDIR);
+  // Only advice for the kernel's read-ahead: a failure changes nothing the caller can see.
+  (void)::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  file_ = std::move(file);
+  name_ = name;
+  pos_ = 0;
+  count_ = 0;
+  ended_ = false;
+}
+
+void DosTextReader::RequireOpen() const {
+  if (!file_.IsOpen()) platform::RaiseInOutError(EBADF);
+}
+
+bool DosTextReader::Fill() {
+  pos_ = 0;
+  count_ = 0;
+  if (ended_) return false;
+  const std::ptrdiff_t n = platform::ReadFully(
+      file_.Get(), std::as_writable_bytes(std::span(buffer_.get(), kBlockSize)));
+  if (n < 0) {
+    const int err = errno;
+    ended_ = true;
+    platform::RaiseInOutError(err);
+  }
+  count_ = static_cast<std::size_t>(n);
+  // A short block means the file has ended (ReadFully fills the buffer otherwise): saves the
+  // read that would only confirm it.
+  ended_ = count_ < kBlockSize;
+  // Byte 26 ends the input just as the end of the file does, so the buffer is cut there once
+  // and the line scan looks for CR only.
+  if (const void* sub = std::memchr(buffer_.get(), kEndOfInput, count_)) {
+    count_ = static_cast<std::size_t>(static_cast<const char*>(sub) - buffer_.get());
+    ended_ = true;
+  }
+  return count_ > 0;
+}
+
+void DosTextReader::ReadLine(std::string& line) {
+  line.clear();
+  RequireOpen();
+  for (;;) {
+    if (pos_ == count_ && !Fill()) return;  // the input ended: the line ends with it
+    const char* begin = buffer_.get() + pos_;
+    const std::size_t available = count_ - pos_;
+    const auto* cr = static_cast<const char*>(std::memchr(begin, kCr, available));
+    if (cr == nullptr) {
+      line.append(begin, available);
+      pos_ = count_;
+      continue;
+    }
+    line.append(begin, static_cast<std::size_t>(cr - begin));
+    pos_ += static_cast<std::size_t>(cr - begin) + 1;
+    // The LF of a CR LF may be the first byte of the next block. Anything else after a CR
+    // starts the next line, and a CR at the end of the input is simply the last line's end.
+    if ((pos_ < count_ || Fill()) && buffer_[pos_] == kLf) ++pos_;
+    return;
+  }
+}
+
+std::string DosTextReader::ReadLine() {
+  std::string line;
+  ReadLine(line);
+  return line;
+}
+
+bool DosTextReader::AtEnd() {
+  RequireOpen();
+  // Filling the buffer consumes nothing: the next ReadLine starts at the same byte.
+  return pos_ == count_ && !Fill();
+}
+
+void DosTextReader::CloseFile() {
+  RequireOpen();
+  if (const int err = file_.Close(); err != 0) platform::RaiseInOutError(err);
+}
+
+void DosTextReader::EraseFile() {
+  if (::unlink(name_.c_str()) != 0) platform::RaiseInOutError(errno);
+}

@@ -1,6 +1,7 @@
 // Reader of one DOS text file: lines end at CR or CR LF, byte 26 or the file's end ends the input.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -24,13 +25,17 @@ class DosTextReader {
   // Deletes the file by the name it was opened with; only after CloseFile.
   void EraseFile();
 
+  // Bytes read from the file at a time; a line may span any number of blocks.
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
  private:
-  bool Fill();  // false at the end of the file
+  bool Fill();  // false when the input has ended and the buffer is used up
+  void RequireOpen() const;
 
   std::string name_;
   platform::FileHandle file_;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
-  std::size_t count_ = 0;
-  bool ended_ = false;  // byte 26 or the end of the file was met
+  std::size_t count_ = 0;  // usable bytes in the buffer: never a byte 26 or anything after it
+  bool ended_ = false;     // byte 26 or the end of the file is in the buffer: read no further
 };

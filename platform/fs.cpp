@@ -31,7 +31,7 @@ int WindowsCodeFromErrno(int err) {
     case EBUSY:
       return 5;
     default:
-      return err;
+      return 0;
   }
 }
 
@@ -57,7 +57,10 @@ std::string InOutErrorMessage(int code) {
 }
 
 void RaiseInOutError(int err) {
+  // An errno without a counterpart keeps its own number and the general message, so EIO (5)
+  // does not pass for "File access denied".
   const int code = WindowsCodeFromErrno(err);
+  if (code == 0) throw EInOutError(err, "I/O error " + std::to_string(err));
   throw EInOutError(code, InOutErrorMessage(code));
 }
 

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// The Windows-style code that a POSIX errno stands for in the program's error messages.
+// The Windows-style code (2 to 5) that a POSIX errno stands for, or 0 when it has none.
 int WindowsCodeFromErrno(int err);
 
 // The message of an input/output error code ("File not found", "I/O error 28", ...).

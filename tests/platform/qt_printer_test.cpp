@@ -1,0 +1,110 @@
+// The CUPS-backed printer against a private scheduler: job guard, cancelling, live windows,
+// metrics.
+#include "platform/qt_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/error_report.h"
+#include "platform/exceptions.h"
+#include "support/cups_sandbox.h"
+
+namespace {
+
+using kestor::test::CupsSandbox;
+
+// libcups reads the scheduler's address once per process, so all tests share one sandbox.
+class QtPrinterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sandbox_ = std::make_unique<CupsSandbox>();
+    for (const char* name : {"CUPS_SERVER", "CUPS_SERVERROOT", "HOME"}) {
+      setenv(name, sandbox_->Environment().at(name).c_str(), 1);
+    }
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
+  }
+  static void TearDownTestSuite() { sandbox_.reset(); }
+
+  static std::unique_ptr<CupsSandbox> sandbox_;
+  platform::QtCupsPrinter printer;
+};
+std::unique_ptr<CupsSandbox> QtPrinterTest::sandbox_;
+
+TEST_F(QtPrinterTest, SecondJobIsRefusedWhileOneIsOpen) {
+  printer.SetTitle("first");
+  printer.BeginDoc();
+  try {
+    printer.BeginDoc();
+    FAIL() << "a second job must be refused";
+  } catch (const EPrinter& e) {
+    EXPECT_STREQ(e.what(), "Printing in progress");
+  }
+  printer.TextOut(0, 0, "first job");
+  printer.EndDoc();
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_EQ(printer.Destination(), "capture");
+}
+
+TEST_F(QtPrinterTest, AbortCancelsTheSpoolersJobAndFreesThePrinter) {
+  const std::size_t before = sandbox_->SchedulerJobs().size();
+  printer.SetTitle("cancelled");
+  printer.BeginDoc();
+  printer.TextOut(0, 0, "never printed");
+  printer.Abort();
+  EXPECT_FALSE(printer.Printing());
+  const auto jobs = sandbox_->SchedulerJobs();
+  ASSERT_EQ(jobs.size(), before + 1);
+  EXPECT_EQ(jobs.back().state, "canceled");
+  printer.BeginDoc();  // the printer takes the next job
+  printer.EndDoc();
+}
+
+TEST_F(QtPrinterTest, PendingWindowEventsRunBetweenPages) {
+  bool ran = false;
+  QTimer::singleShot(0, [&ran] { ran = true; });
+  printer.BeginDoc();
+  printer.NewPage();
+  EXPECT_TRUE(ran);
+  printer.EndDoc();
+}
+
+TEST_F(QtPrinterTest, CourierNewHasWindowsMetricsOnA4At600Dpi) {
+  printer.SetFontName("Courier New");
+  printer.SetFontSize(10);
+  printer.SetOrientation(TPrinterOrientation::poPortrait);
+  printer.BeginDoc();
+  EXPECT_EQ(printer.Advances()['x'], 50) << "6 points at 600 dpi";
+  EXPECT_EQ(printer.Advances()[0xC0], 50) << "Cyrillic letters are as wide";
+  EXPECT_EQ(printer.TextMetrics().tmAveCharWidth, 50);
+  EXPECT_NEAR(printer.PageWidth(), 4958, 1) << "A4 is 595 points wide";
+  EXPECT_NEAR(printer.PageHeight(), 7016, 1) << "and 842 points high";
+  printer.Abort();
+}
+
+TEST(DrawnPointSizeTest, DamagedSizesStayWithinBounds) {
+  const std::pair<std::int32_t, int> cases[] = {{10, 10}, {1, 1},       {0, 10},
+                                                {-5, 10}, {1000, 1000}, {2'000'000'000, 1000}};
+  for (const auto& [stored, drawn] : cases) {
+    EXPECT_EQ(platform::QtCupsPrinter::DrawnPointSize(stored), drawn) << stored;
+  }
+}
+
+TEST(ReportedMessageTest, FullStopIsAddedAfterCharactersAboveIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},
+      {"File not found", "File not found."},
+      {"Done.", "Done."},
+      {"Really!", "Really!"},  // '!' comes before '.'
+      {"Code 7", "Code 7."},   // digits come after it
+      {"печать", "печать."},
+  };
+  for (const auto& [message, reported] : cases) {
+    EXPECT_EQ(platform::ReportedMessage(message), reported);
+  }
+}
+
+}  // namespace

@@ -8,7 +8,22 @@
 #include "platform/qt_printer.h"
 #include "ui/form1.h"
 
+namespace {
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// WORKAROUND: without a desktop session (a DOS emulator on a server) Qt warns on every start that
+// XDG_RUNTIME_DIR is not set; printing never uses that folder, and the line would only reach the
+// DOS side's terminal as noise.
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  qtDefaultHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  qtDefaultHandler = qInstallMessageHandler(FilterQtMessages);
   // Qt would take arguments such as -style for itself; the words belong to the DOS program.
   const CommandLine words = ParseCommandLine(std::span<const char* const>(argv + 1, argc - 1));
   platform::ChooseQtPlatform();

@@ -69,6 +69,13 @@ Bytes PatternFile(std::size_t size) {
   return bytes;
 }
 
+// The fields that lie within the first 50 bytes of PatternFile.
+void ExpectPatternNameSizeAndStyle(const TSettingsRec& rec) {
+  EXPECT_EQ(rec.FontName(), "\x81\x82\x83\x84\x85");
+  EXPECT_EQ(rec.FontSize(), 12);
+  EXPECT_EQ(rec.FontStyle(), fsBold | fsUnderline);
+}
+
 Bytes RecordBytes(const TSettingsRec& rec) { return Bytes(rec.Bytes().begin(), rec.Bytes().end()); }
 
 TEST(SettingsRecTest, DefaultsHaveTheFileLayout) {
@@ -157,9 +164,7 @@ TEST_F(SettingsFileTest, FullRecordIsReadAndWrittenBackByteForByte) {
 
   TSettingsRec rec;
   ReadSettingsFile(path_, rec);
-  EXPECT_EQ(rec.FontName(), "\x81\x82\x83\x84\x85");
-  EXPECT_EQ(rec.FontSize(), 12);
-  EXPECT_EQ(rec.FontStyle(), fsBold | fsUnderline);
+  ExpectPatternNameSizeAndStyle(rec);
   EXPECT_EQ(rec.FontCharset(), 204);
   EXPECT_TRUE(rec.Landscape());
   EXPECT_EQ(rec.LeftIndent(), -2);
@@ -190,9 +195,7 @@ TEST_F(SettingsFileTest, ShortFileFillsOnlyTheBytesItHas) {
 
   TSettingsRec rec;
   ReadSettingsFile(path_, rec);
-  EXPECT_EQ(rec.FontName(), "\x81\x82\x83\x84\x85");
-  EXPECT_EQ(rec.FontSize(), 12);
-  EXPECT_EQ(rec.FontStyle(), fsBold | fsUnderline);
+  ExpectPatternNameSizeAndStyle(rec);
   EXPECT_EQ(rec.FontCharset(), 0);
   EXPECT_FALSE(rec.Landscape());
   EXPECT_EQ(rec.LeftIndent(), 0);

@@ -11,12 +11,12 @@
 class TSettingsView {
  public:
   virtual ~TSettingsView() = default;
-  virtual void ShowFontName(std::string_view win1251Name) = 0;    // Edit1
-  virtual void ShowFontSize(std::int32_t size) = 0;               // Edit2
-  virtual void SelectOrientation(int itemIndex) = 0;              // RadioGroup1
-  virtual void ApplyFileReadyRule() = 0;                          // Button4, Button7, Button8
-  virtual void ShowLeftIndent(std::int32_t indent) = 0;           // Edit4
-  virtual void SetFileName(const std::string& localName) = 0;     // Edit3
+  virtual void ShowFontName(std::string_view win1251Name) = 0;  // Edit1
+  virtual void ShowFontSize(std::int32_t size) = 0;             // Edit2
+  virtual void SelectOrientation(int itemIndex) = 0;            // RadioGroup1
+  virtual void ApplyFileReadyRule() = 0;                        // Button4, Button7, Button8
+  virtual void ShowLeftIndent(std::int32_t indent) = 0;         // Edit4
+  virtual void SetFileName(const std::string& localName) = 0;   // Edit3
   virtual std::string FileName() const = 0;
 };
 

@@ -91,7 +91,8 @@ void CupsJob::Fail(const std::string& reason) {
 }
 
 void CupsJob::SendPdf(int fd, const std::function<void()>& betweenChunks) {
-  if (::lseek(fd, 0, SEEK_SET) != 0) Fail(std::string("The print job could not be read back: ") + std::strerror(errno));
+  if (::lseek(fd, 0, SEEK_SET) != 0)
+    Fail(std::string("The print job could not be read back: ") + std::strerror(errno));
   if (cupsStartDocument(CUPS_HTTP_DEFAULT, destination_.c_str(), id_, documentName_.c_str(),
                         CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
     Fail("The printer did not accept the job: " + SpoolerReason());

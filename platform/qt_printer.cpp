@@ -107,9 +107,10 @@ void QtCupsPrinter::BeginDoc() {
   const QMarginsF margins =
       landscape ? QMarginsF(paper->bottomMm, paper->leftMm, paper->topMm, paper->rightMm)
                 : QMarginsF(paper->leftMm, paper->topMm, paper->rightMm, paper->bottomMm);
-  writer.setPageLayout(QPageLayout(
-      QPageSize(QSizeF(paper->widthMm, paper->lengthMm), QPageSize::Millimeter),
-      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins, QPageLayout::Millimeter));
+  writer.setPageLayout(
+      QPageLayout(QPageSize(QSizeF(paper->widthMm, paper->lengthMm), QPageSize::Millimeter),
+                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                  QPageLayout::Millimeter));
   if (!job->painter.begin(&writer)) throw EPrinter("Printer selected is not valid");
 
   const QFont font = CanvasFont();

@@ -1,4 +1,5 @@
-// The read loop that every output operation runs over a DOS text file, with its own steps around it.
+// The read loop that every output operation runs over a DOS text file, with its own steps around
+// it.
 #pragma once
 
 #include <functional>

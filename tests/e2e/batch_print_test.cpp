@@ -22,7 +22,7 @@ const std::string kReport =
     "\xda\xc4\xc4\xbf\r\n"                                      // ┌──┐
     "\xb3\x31\x32\xb3\r\n"                                      // │12│
     "\xc0\xc4\xc4\xd9\r\n"                                      // └──┘
-    "\x0c\x91\xe2\xae\xe0\xa8\xad\xaa\xa0 2\r\n"                // FF Сторінка 2 (Сторинка)
+    "\x0c\x91\xe2\xae\xe0\xa8\xad\xaa\xa0 2\r\n"  // FF Сторінка 2 (Сторинка)
     "\x1a"
     "after the end of the input\r\n";
 
@@ -96,7 +96,7 @@ TEST_F(BatchPrintTest, SizeOrientationAndIndentComeFromTheSettingsAndTheWords) {
     int indent;
     std::size_t firstLineXs;
   } const cases[] = {
-      {{"R.TXT"}, 10, false, 0, 99},             // 595 pt / 6 pt
+      {{"R.TXT"}, 10, false, 0, 99},              // 595 pt / 6 pt
       {{"R.TXT", "12", "L"}, 10, false, 0, 116},  // 842 pt / 7.2 pt
       {{"R.TXT", ".", "P"}, 12, true, 0, 82},     // saved size, portrait from the word
       {{"R.TXT", "90", "x"}, 10, true, 0, 140},   // 90 is not a size; x keeps landscape
@@ -128,13 +128,19 @@ TEST_F(BatchPrintTest, ReportIsKeptWhenThePrintCannotBeDone) {
     std::vector<std::string> words;
     std::string message;
   } const cases[] = {
-      {"rejecting queue", [](CupsSandbox& s) { s.Reject(); }, {"REPORT.TXT"},
+      {"rejecting queue",
+       [](CupsSandbox& s) { s.Reject(); },
+       {"REPORT.TXT"},
        "kestor: The printer did not accept the job: Destination \"capture\" is not accepting "
        "jobs.\n"},
-      {"bad size word", [](CupsSandbox&) {}, {"REPORT.TXT", "1x"},
+      {"bad size word",
+       [](CupsSandbox&) {},
+       {"REPORT.TXT", "1x"},
        "kestor: '1X' is not a valid integer value.\n"},
       {"menu", [](CupsSandbox&) {}, {"REPORT.TXT", "MENU"}, ""},
-      {"no scheduler", [](CupsSandbox& s) { s.StopScheduler(); }, {"REPORT.TXT", "12"},
+      {"no scheduler",
+       [](CupsSandbox& s) { s.StopScheduler(); },
+       {"REPORT.TXT", "12"},
        "kestor: There is no default printer currently selected.\n"},
   };
   for (const Case& c : cases) {

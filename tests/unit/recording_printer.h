@@ -28,7 +28,9 @@ struct RecordingPrinter final : TPrinter {
 
   void SetTitle(std::string_view t) override { title = t; }
   const std::string& Title() const override { return title; }
-  void SetFontName(std::string_view face) override { calls.push_back({"face", 0, 0, std::string(face)}); }
+  void SetFontName(std::string_view face) override {
+    calls.push_back({"face", 0, 0, std::string(face)});
+  }
   void SetFontSize(std::int32_t size) override { calls.push_back({"size", size}); }
   void SetFontStyle(std::uint8_t style) override { calls.push_back({"style", style}); }
   void SetFontCharset(std::uint8_t charset) override { calls.push_back({"charset", charset}); }

@@ -28,10 +28,10 @@ struct TabCase {
 TEST_F(TextDeviceTest, TabMovesToTheNextStopPastXPlusOne) {
   printer.advances['.'] = 1;
   const TabCase cases[] = {
-      {"", 80},                     // X = 0 goes to T
-      {"aaaaaaa........", 80},      // X = T - 2 = 78 goes to T
-      {"aaaaaaa.........", 160},    // X = T - 1 = 79 goes to 2T
-      {"aaaaaaaa", 160},            // X = T goes to 2T
+      {"", 80},                   // X = 0 goes to T
+      {"aaaaaaa........", 80},    // X = T - 2 = 78 goes to T
+      {"aaaaaaa.........", 160},  // X = T - 1 = 79 goes to 2T
+      {"aaaaaaaa", 160},          // X = T goes to 2T
   };
   for (const TabCase& c : cases) {
     printer.calls.clear();
@@ -65,19 +65,21 @@ TEST_F(TextDeviceTest, LongWriteIsLaidOutInPiecesOfTheBufferSize) {
 
 TEST_F(TextDeviceTest, LfStartsANewLineAndFfANewPageInsideALine) {
   Print({"ab\ncd", "ef\fgh", "ij"});
-  EXPECT_EQ(printer.calls,
-            (std::vector<Call>{{"begin"},
-                               {"text", 0, 0, "ab"},
-                               {"text", 0, 50, "cd"},
-                               {"text", 0, 100, "ef"},
-                               {"page"},
-                               {"text", 0, 0, "gh"},
-                               {"text", 0, 50, "ij"},
-                               {"end"}}));
+  EXPECT_EQ(printer.calls, (std::vector<Call>{{"begin"},
+                                              {"text", 0, 0, "ab"},
+                                              {"text", 0, 50, "cd"},
+                                              {"text", 0, 100, "ef"},
+                                              {"page"},
+                                              {"text", 0, 0, "gh"},
+                                              {"text", 0, 50, "ij"},
+                                              {"end"}}));
 }
 
 TEST_F(TextDeviceTest, ControlBytesOtherThanTabLfFfCrAreDrawnAsCharacters) {
-  const std::string line = std::string("\x1b" "E") + '\0' + "\x07x";
+  const std::string line = std::string(
+                               "\x1b"
+                               "E") +
+                           '\0' + "\x07x";
   Print({line});
   EXPECT_EQ(printer.Texts(), (std::vector<Call>{{"text", 0, 0, line}}));
 }
@@ -88,8 +90,7 @@ TEST_F(TextDeviceTest, IndentRunAndLineRunShareTheLine) {
   device.Write("   ");
   device.WriteLn("abc");
   device.Close();
-  EXPECT_EQ(printer.Texts(),
-            (std::vector<Call>{{"text", 0, 0, "   "}, {"text", 30, 0, "abc"}}));
+  EXPECT_EQ(printer.Texts(), (std::vector<Call>{{"text", 0, 0, "   "}, {"text", 30, 0, "abc"}}));
 }
 
 struct PageTurnCase {
@@ -101,9 +102,9 @@ struct PageTurnCase {
 
 TEST_F(TextDeviceTest, PageTurnsWhenYPassesTheHeightLessTwoLines) {
   const PageTurnCase cases[] = {
-      {1000, 18, true, 1},   // Y reaches 900 = H - 2h: no turn
-      {999, 18, true, 2},    // Y reaches 900 > 899: turn
-      {960, 20, false, 1},   // empty lines: no turn until Y exceeds H itself
+      {1000, 18, true, 1},  // Y reaches 900 = H - 2h: no turn
+      {999, 18, true, 2},   // Y reaches 900 > 899: turn
+      {960, 20, false, 1},  // empty lines: no turn until Y exceeds H itself
       {959, 20, false, 2},
   };
   for (const PageTurnCase& c : cases) {
@@ -120,8 +121,8 @@ TEST_F(TextDeviceTest, PageTurnsWhenYPassesTheHeightLessTwoLines) {
 
 TEST_F(TextDeviceTest, LineEndOfTheLastLineCanLeaveAnEmptyLastPage) {
   printer.height = 999;
-  Print(std::initializer_list<std::string_view>{"a", "a", "a", "a", "a", "a", "a", "a", "a",
-                                                "a", "a", "a", "a", "a", "a", "a", "a", "a"});
+  Print(std::initializer_list<std::string_view>{"a", "a", "a", "a", "a", "a", "a", "a", "a", "a",
+                                                "a", "a", "a", "a", "a", "a", "a", "a"});
   ASSERT_GE(printer.calls.size(), 2u);
   EXPECT_EQ(printer.calls[printer.calls.size() - 2].what, "page");
   EXPECT_EQ(printer.calls.back().what, "end");

@@ -5,34 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
-#include <cstdlib>
-#include <memory>
 
 #include "platform/error_report.h"
 #include "platform/exceptions.h"
-#include "support/cups_sandbox.h"
+#include "sandbox_environment.h"
 
 namespace {
 
-using kestor::test::CupsSandbox;
-
-// libcups reads the scheduler's address once per process, so all tests share one sandbox.
 class QtPrinterTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    sandbox_ = std::make_unique<CupsSandbox>();
-    for (const char* name : {"CUPS_SERVER", "CUPS_SERVERROOT", "HOME"}) {
-      setenv(name, sandbox_->Environment().at(name).c_str(), 1);
-    }
-    unsetenv("LPDEST");
-    unsetenv("PRINTER");
-  }
-  static void TearDownTestSuite() { sandbox_.reset(); }
-
-  static std::unique_ptr<CupsSandbox> sandbox_;
   platform::QtCupsPrinter printer;
 };
-std::unique_ptr<CupsSandbox> QtPrinterTest::sandbox_;
 
 TEST_F(QtPrinterTest, SecondJobIsRefusedWhileOneIsOpen) {
   printer.SetTitle("first");
@@ -50,13 +33,13 @@ TEST_F(QtPrinterTest, SecondJobIsRefusedWhileOneIsOpen) {
 }
 
 TEST_F(QtPrinterTest, AbortCancelsTheSpoolersJobAndFreesThePrinter) {
-  const std::size_t before = sandbox_->SchedulerJobs().size();
+  const std::size_t before = Sandbox().SchedulerJobs().size();
   printer.SetTitle("cancelled");
   printer.BeginDoc();
   printer.TextOut(0, 0, "never printed");
   printer.Abort();
   EXPECT_FALSE(printer.Printing());
-  const auto jobs = sandbox_->SchedulerJobs();
+  const auto jobs = Sandbox().SchedulerJobs();
   ASSERT_EQ(jobs.size(), before + 1);
   EXPECT_EQ(jobs.back().state, "canceled");
   printer.BeginDoc();  // the printer takes the next job

@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
   TForm1 form1(words);
   if (form1.BatchPrinted()) return 0;
   if (!platform::CanShowWindows()) {
-    std::cerr << "kestor: the settings dialog needs a display, and neither DISPLAY nor "
-                 "WAYLAND_DISPLAY is set"
+    std::cerr << "kestor: the settings dialog needs a display, and none could be opened"
               << std::endl;
     return 0;
   }

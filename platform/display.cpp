@@ -16,7 +16,14 @@ bool IsSet(const char* name) {
 bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
 
 void ChooseQtPlatform() {
-  if (!HasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!HasDisplay()) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return;
+  }
+  // A display that cannot be reached (an X server gone, a stale DISPLAY in a DOS emulator's
+  // environment) must not stop a batch print: Qt falls back along the list to offscreen.
+  const char* fallbacks = IsSet("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen" : "xcb;offscreen";
+  setenv("QT_QPA_PLATFORM", fallbacks, 0);
 }
 
 bool CanShowWindows() {

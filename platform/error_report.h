@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 namespace platform {
@@ -20,6 +21,9 @@ void RunReported(F&& step) {
     step();
   } catch (const std::exception& error) {
     ReportError(error);
+  } catch (...) {
+    // Nothing may unwind into Qt's event loop, whatever its type.
+    ReportError(std::runtime_error("Unknown error"));
   }
 }
 

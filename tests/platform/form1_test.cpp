@@ -19,17 +19,13 @@ namespace {
 class Form1Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
     UsePrinter(printer);
-    Settings = TSettingsRec{};
     BatchMode = false;
   }
-  void TearDown() override { std::filesystem::current_path(previous_); }
 
   TempDir dir;
+  CurrentDirectory inDir{dir.Path()};
   platform::QtCupsPrinter printer;
-  std::filesystem::path previous_;
 };
 
 TEST_F(Form1Test, DialogShowsTheSettingsAndWhetherTheFileIsReady) {

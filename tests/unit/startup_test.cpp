@@ -38,24 +38,19 @@ class RecordingView final : public TSettingsView {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
     UsePrinter(printer);
     Settings = TSettingsRec{};
     BatchMode = false;
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    BatchMode = false;
-  }
+  void TearDown() override { BatchMode = false; }
   StartupOutcome Start(std::string file, std::string size = {}, std::string orientation = {}) {
     return FormCreate(CommandLine{std::move(file), std::move(size), std::move(orientation)}, view);
   }
 
   TempDir dir;
+  CurrentDirectory inDir{dir.Path()};
   RecordingPrinter printer;
   RecordingView view{printer};
-  std::filesystem::path previous_;
 };
 
 TEST_F(StartupTest, ApplySettingsPushesPrinterAndDialogInItsFixedOrder) {

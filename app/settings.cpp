@@ -105,3 +105,5 @@ void WriteSettingsFile(const std::string& path, const TSettingsRec& rec) {
   if (!file.IsOpen()) return;
   (void)platform::WriteFully(file.Get(), std::as_bytes(std::span(rec.Bytes())));
 }
+
+void SaveSettings() { WriteSettingsFile(kSettingsFileName, Settings); }

@@ -54,3 +54,6 @@ void ReadSettingsFile(const std::string& path, TSettingsRec& rec);
 // Writes the 104 bytes at the start of the file, creating it when missing; a longer file keeps
 // its tail. Never reports anything.
 void WriteSettingsFile(const std::string& path, const TSettingsRec& rec);
+
+// Writes Settings to KESTOR.SES in the current directory, silently, as the save button asks.
+void SaveSettings();

@@ -79,6 +79,16 @@ TEST_F(StartupTest, ExistingFilePrintsWithTheWordsOfThisRunAndIsDeleted) {
   EXPECT_EQ(std::filesystem::file_size("KESTOR.SES"), 104u) << "the settings file is only read";
 }
 
+TEST_F(StartupTest, SavedSettingsHoldTheWordsOfTheRunAndAreLoadedNextTime) {
+  Start("", "14", "L");
+  SaveSettings();
+  Settings = TSettingsRec{};
+  Start("");
+  EXPECT_EQ(Settings.FontSize(), 14);
+  EXPECT_TRUE(Settings.Landscape());
+  EXPECT_EQ(Settings.FontName(), "Courier New");
+}
+
 TEST_F(StartupTest, DialogOpensWithoutPrintingWhenThereIsNothingToPrint) {
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
   std::filesystem::create_directory("SOMEDIR");

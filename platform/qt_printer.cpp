@@ -12,6 +12,7 @@
 
 #include "platform/cups_destination.h"
 #include "platform/exceptions.h"
+#include "platform/qt_text.h"
 #include "platform/win1251.h"
 
 namespace platform {
@@ -20,13 +21,6 @@ namespace {
 constexpr std::size_t kMaxFaceLength = 31;
 constexpr std::uint8_t kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8;
 constexpr std::size_t kMaxDocumentName = 31;
-
-QString Decode(std::string_view win1251) {
-  QString text(static_cast<qsizetype>(win1251.size()), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (const char c : win1251) *out++ = QChar(Win1251ToUnicode(static_cast<unsigned char>(c)));
-  return text;
-}
 
 void ProcessPendingEvents() {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
@@ -73,7 +67,7 @@ void QtCupsPrinter::SetOrientation(TPrinterOrientation orientation) {
 }
 
 QFont QtCupsPrinter::CanvasFont() const {
-  QFont font(Decode(fontName_));
+  QFont font(Win1251ToQString(fontName_));
   font.setStyleHint(QFont::TypeWriter);
   font.setPointSize(DrawnPointSize(fontSize_));
   font.setBold((fontStyle_ & kBold) != 0);
@@ -101,7 +95,7 @@ void QtCupsPrinter::BeginDoc() {
   QPdfWriter& writer = *job->writer;
   writer.setResolution(paper->dpi);
   writer.setCreator(QStringLiteral("kestor"));
-  writer.setTitle(Decode(std::string_view(title_).substr(0, kMaxDocumentName)));
+  writer.setTitle(Win1251ToQString(std::string_view(title_).substr(0, kMaxDocumentName)));
   const bool landscape = orientation_ == TPrinterOrientation::poLandscape;
   // Margins follow the paper as it turns: a landscape page has the portrait's bottom on its left.
   const QMarginsF margins =
@@ -160,7 +154,7 @@ const std::array<int, 256>& QtCupsPrinter::Advances() const {
 }
 
 void QtCupsPrinter::TextOut(int x, int y, std::string_view text) {
-  job_->painter.drawText(QPoint(x, y + job_->ascent), Decode(text));
+  job_->painter.drawText(QPoint(x, y + job_->ascent), Win1251ToQString(text));
 }
 
 }  // namespace platform

@@ -12,13 +12,9 @@
 #include "output/print_file.h"
 #include "platform/error_report.h"
 #include "platform/fs.h"
-#include "platform/win1251.h"
+#include "platform/qt_text.h"
 
 namespace {
-
-QString FromWin1251(std::string_view text) {
-  return QString::fromStdString(platform::Win1251ToUtf8(text));
-}
 
 QLineEdit* MakeEdit(QWidget* parent, QRect geometry, bool readOnly, bool frame) {
   auto* edit = new QLineEdit(parent);
@@ -78,7 +74,7 @@ TForm1::TForm1(const CommandLine& words, QWidget* parent) : QWidget(parent) {
 }
 
 void TForm1::ShowFontName(std::string_view win1251Name) {
-  SetTextIfChanged(Edit1, FromWin1251(win1251Name));
+  SetTextIfChanged(Edit1, platform::Win1251ToQString(win1251Name));
 }
 
 void TForm1::ShowFontSize(std::int32_t size) { SetTextIfChanged(Edit2, QString::number(size)); }

@@ -1,0 +1,11 @@
+// Windows-1251 bytes as Qt text, through the one decoding table of the platform's edge.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace platform {
+
+QString Win1251ToQString(std::string_view win1251);
+
+}  // namespace platform

@@ -33,6 +33,7 @@ struct QtCupsPrinter::Job {
   QTemporaryFile file;
   std::unique_ptr<QPdfWriter> writer;
   QPainter painter;
+  int dpi = 0;
   int width = 0;
   int height = 0;
   int ascent = 0;
@@ -79,10 +80,18 @@ QFont QtCupsPrinter::CanvasFont() const {
   return font;
 }
 
-void QtCupsPrinter::BeginDoc() {
+void QtCupsPrinter::SetDestination(const std::string& name, std::optional<DestinationPaper> paper) {
+  destination_ = name;
+  chosenPaper_ = std::move(paper);
+}
+
+void QtCupsPrinter::BeginDoc() { BeginQtDoc(); }
+
+void QtCupsPrinter::BeginQtDoc() {
   if (job_) throw EPrinter("Printing in progress");
   SelectDefaultPrinter();
-  const std::optional<DestinationPaper> paper = QueryPaper(destination_);
+  const std::optional<DestinationPaper> paper =
+      chosenPaper_ ? chosenPaper_ : QueryPaper(destination_);
   if (!paper) throw EPrinter("Printer selected is not valid");
 
   auto job = std::make_unique<Job>();
@@ -110,6 +119,7 @@ void QtCupsPrinter::BeginDoc() {
   const QFont font = CanvasFont();
   job->painter.setFont(font);
   const QFontMetrics metrics(font, &writer);
+  job->dpi = paper->dpi;
   job->width = writer.width();
   job->height = writer.height();
   job->ascent = metrics.ascent();
@@ -143,6 +153,9 @@ void QtCupsPrinter::Abort() noexcept {
   job->painter.end();
   job->spooler->Cancel();
 }
+
+QPainter* QtCupsPrinter::QtCanvas() { return job_ ? &job_->painter : nullptr; }
+int QtCupsPrinter::Resolution() const { return job_ ? job_->dpi : 0; }
 
 int QtCupsPrinter::PageWidth() const { return job_ ? job_->width : 0; }
 int QtCupsPrinter::PageHeight() const { return job_ ? job_->height : 0; }

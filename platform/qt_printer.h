@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/cups_destination.h"
 #include "platform/printer.h"
 
 class QFont;
+class QPainter;
 
 namespace platform {
 
@@ -30,7 +32,15 @@ class QtCupsPrinter final : public TPrinter {
   TPrinterOrientation Orientation() const override { return orientation_; }
 
   bool Printing() const override { return job_ != nullptr; }
+  // The text device's jobs.
   void BeginDoc() override;
+  // Begins a job drawn by Qt's PDF engine whatever the canvas font, for drawing other than the
+  // text device's (the preview's rich text); the same checks and errors as BeginDoc.
+  void BeginQtDoc();
+  // The painter of an open job drawn by Qt, in device units; null otherwise.
+  QPainter* QtCanvas();
+  // Device units per inch of the open job; 0 when none is open.
+  int Resolution() const;
   void NewPage() override;
   void EndDoc() override;
   void Abort() noexcept override;
@@ -43,6 +53,9 @@ class QtCupsPrinter final : public TPrinter {
 
   // The destination that jobs go to; empty until one was chosen.
   const std::string& Destination() const { return destination_; }
+  // Makes `name` the destination of the jobs that follow (the print-setup dialog's choice), on
+  // the given paper, or on the destination's default paper when none is given.
+  void SetDestination(const std::string& name, std::optional<DestinationPaper> paper);
 
   // The point size the canvas font is drawn at: sizes below 1 point take the default 10
   // points, sizes above kMaxPoints are drawn at kMaxPoints (larger than any page).
@@ -61,6 +74,7 @@ class QtCupsPrinter final : public TPrinter {
   std::uint8_t fontCharset_ = 1;  // kept for the record only: Qt fonts carry no character set
   TPrinterOrientation orientation_ = TPrinterOrientation::poPortrait;
   std::string destination_;
+  std::optional<DestinationPaper> chosenPaper_;  // from the print-setup dialog
   std::unique_ptr<Job> job_;
 };
 

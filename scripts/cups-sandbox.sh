@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# cups-sandbox.sh: a private CUPS scheduler whose only queue stores every job as a file.
+# cups-sandbox.sh: a private CUPS scheduler whose two queues store every job as a file.
 #
 # Usage: cups-sandbox.sh COMMAND DIR [ARGS]
-#   start DIR             start cupsd (Unix socket DIR/cups.sock, no TCP) and a capture printer
-#                         writing to DIR/jobs; make the raw queue "capture" the default; write
-#                         DIR/env for callers to source
+#   start DIR             start cupsd (Unix socket DIR/cups.sock, no TCP) and two capture
+#                         printers: the raw queue "capture" (the default) writes to DIR/jobs,
+#                         "capture2" to DIR/jobs2; write DIR/env for callers to source
 #   stop DIR              stop everything started by "start" (safe to repeat)
 #   stop-scheduler DIR    kill cupsd only, leaving a dead socket at DIR/cups.sock
 #   reject DIR | accept DIR | disable DIR | enable DIR
-#                         cupsreject/cupsaccept/cupsdisable/cupsenable on the queue
+#                         cupsreject/cupsaccept/cupsdisable/cupsenable on the default queue
 #   jobs DIR              one line per job the scheduler knows, oldest first:
 #                         ID<TAB>STATE<TAB>JOB-NAME<TAB>DOCUMENT-NAME
-#   wait-jobs DIR N [S]   wait up to S seconds (default 30) for N stored jobs, list their files
+#   wait-jobs DIR N [S]   wait up to S seconds (default 30) for N stored jobs of the default
+#                         queue, list their files
 #
 # Environment: CAPTURE_PRINTER (path of the capture_printer binary, default build/capture_printer
 # under the source tree); CUPS_SANDBOX_OWNER (a pid: when that process is gone, the sandbox stops
 # itself, so a killed test run leaves no daemons behind).
 set -euo pipefail
 
-readonly QUEUE=capture
+readonly QUEUE=capture QUEUE2=capture2
 SCRIPT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 readonly SCRIPT_DIR
 SCRIPT="$SCRIPT_DIR/$(basename "${BASH_SOURCE[0]}")"
@@ -80,7 +81,7 @@ scheduler_answers() {
 }
 
 write_config() {
-  mkdir -p "$DIR/etc" "$DIR/spool/tmp" "$DIR/cache" "$DIR/state" "$DIR/log" "$DIR/jobs" \
+  mkdir -p "$DIR/etc" "$DIR/spool/tmp" "$DIR/cache" "$DIR/state" "$DIR/log" "$DIR/jobs" "$DIR/jobs2" \
     "$DIR/home" "$DIR/client"
   # cupsd refuses to run children as root; as root they run as lp, which must be able to reach
   # the spooled files under DIR.
@@ -137,21 +138,22 @@ PreserveJobHistory Yes
 EOF
 }
 
+# Starts a capture printer storing into DIR/$1 and sets PORT to its port.
 start_capture() {
-  local capture=${CAPTURE_PRINTER:-$SCRIPT_DIR/../build/capture_printer} i
+  local name=$1 capture=${CAPTURE_PRINTER:-$SCRIPT_DIR/../build/capture_printer} i
   [[ -x $capture ]] || die "capture printer not found at $capture (set CAPTURE_PRINTER)"
-  : >"$DIR/capture.port"
-  setsid "$capture" --port 0 --dir "$DIR/jobs" </dev/null >"$DIR/capture.port" \
-    2>>"$DIR/log/capture.log" &
-  echo $! >"$DIR/capture.pid"
+  : >"$DIR/$name.port"
+  setsid "$capture" --port 0 --dir "$DIR/$name" </dev/null >"$DIR/$name.port" \
+    2>>"$DIR/log/$name.log" &
+  echo $! >"$DIR/$name.pid"
   wait_detached $!
   for ((i = 0; i < 100; i++)); do
-    PORT=$(head -n 1 "$DIR/capture.port")
+    PORT=$(head -n 1 "$DIR/$name.port")
     [[ -n $PORT ]] && return 0
-    alive "$DIR/capture.pid" || break
+    alive "$DIR/$name.pid" || break
     sleep 0.1
   done
-  cat "$DIR/log/capture.log" >&2 || true
+  cat "$DIR/log/$name.log" >&2 || true
   die "capture printer did not start"
 }
 
@@ -177,13 +179,17 @@ start_scheduler() {
 }
 
 create_queue() {
+  local queue=$1 port=$2
   # No PPD and no -m: CUPS 2.4 then makes a raw queue that hands each document to the backend
   # byte for byte. A 30 s connect timeout makes a job to a dead listener abort instead of
   # retrying for days.
-  client_env lpadmin -p "$QUEUE" -v "socket://127.0.0.1:$PORT/?contimeout=30" -E ||
-    die "lpadmin could not create the queue"
+  client_env lpadmin -p "$queue" -v "socket://127.0.0.1:$port/?contimeout=30" -E ||
+    die "lpadmin could not create the queue $queue"
+  client_env lpstat -a "$queue" | grep -q "accepting requests" || die "$queue is not accepting"
+}
+
+make_default() {
   client_env lpadmin -d "$QUEUE" || die "lpadmin could not make $QUEUE the default"
-  client_env lpstat -a "$QUEUE" | grep -q "accepting requests" || die "$QUEUE is not accepting"
   [[ $(client_env lpstat -d) == *": $QUEUE" ]] || die "$QUEUE is not the default destination"
 }
 
@@ -222,7 +228,7 @@ write_env() {
 }
 
 cmd_start() {
-  if alive "$DIR/cupsd.pid" || alive "$DIR/capture.pid"; then
+  if alive "$DIR/cupsd.pid" || alive "$DIR/jobs.pid" || alive "$DIR/jobs2.pid"; then
     die "a sandbox is already running in $DIR"
   fi
   # sun_path holds 108 bytes including the terminating NUL.
@@ -230,9 +236,14 @@ cmd_start() {
   command -v cupsd >/dev/null || die "cupsd not found (install the cups package)"
   trap 'cmd_stop >/dev/null 2>&1 || true' EXIT
   write_config
-  start_capture
+  start_capture jobs
+  local port1=$PORT
+  start_capture jobs2
+  local port2=$PORT
   start_scheduler
-  create_queue
+  create_queue "$QUEUE" "$port1"
+  create_queue "$QUEUE2" "$port2"
+  make_default
   start_watch
   write_env
   trap - EXIT
@@ -247,7 +258,8 @@ cmd_stop() {
     stop_pid "$DIR/watch.pid"
   fi
   stop_pid "$DIR/cupsd.pid"
-  stop_pid "$DIR/capture.pid"
+  stop_pid "$DIR/jobs.pid"
+  stop_pid "$DIR/jobs2.pid"
 }
 
 cmd_jobs() {
@@ -269,7 +281,7 @@ cmd_jobs() {
 }
 EOF
   # A host name that is a percent-encoded path makes ipptool use the Unix socket.
-  uri="ipp://$(printf %s "$SOCK" | sed 's,%,%25,g; s,/,%2F,g')/printers/$QUEUE"
+  uri="ipp://$(printf %s "$SOCK" | sed 's,%,%25,g; s,/,%2F,g')/"
   # The verbose report lists every job's attributes, one per line, jobs split by a separator.
   # Values come escaped as \" and \\; undo that.
   report=$(client_env ipptool -t -v -T 10 "$uri" "$test_file") ||

@@ -114,7 +114,7 @@ TEST(CupsSandboxLifetimeTest, StopsItsDaemons) {
   std::vector<pid_t> daemons;
   {
     const CupsSandbox sandbox;
-    for (const char* name : {"cupsd.pid", "capture.pid", "watch.pid"}) {
+    for (const char* name : {"cupsd.pid", "jobs.pid", "jobs2.pid", "watch.pid"}) {
       daemons.push_back(std::stoi(ReadFile(sandbox.Dir() / name)));
     }
     for (pid_t pid : daemons) ASSERT_FALSE(Gone(pid)) << pid;

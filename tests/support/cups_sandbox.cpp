@@ -323,10 +323,10 @@ EnvMap CupsSandbox::Environment() const {
   return env;
 }
 
-std::vector<fs::path> CupsSandbox::StoredJobs() const {
+std::vector<fs::path> CupsSandbox::StoredJobs(Queue queue) const {
   std::vector<fs::path> jobs;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(JobsDir(), error)) {
+  for (const auto& entry : fs::directory_iterator(JobsDir(queue), error)) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with("job-") && name.ends_with(".prn")) jobs.push_back(entry.path());
   }
@@ -334,10 +334,11 @@ std::vector<fs::path> CupsSandbox::StoredJobs() const {
   return jobs;
 }
 
-std::vector<fs::path> CupsSandbox::WaitForJobs(size_t n, std::chrono::milliseconds timeout) const {
+std::vector<fs::path> CupsSandbox::WaitForJobs(size_t n, std::chrono::milliseconds timeout,
+                                               Queue queue) const {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    std::vector<fs::path> jobs = StoredJobs();
+    std::vector<fs::path> jobs = StoredJobs(queue);
     if (jobs.size() >= n) return jobs;
     if (Clock::now() >= deadline) {
       ADD_FAILURE() << "only " << jobs.size() << " of " << n << " print jobs arrived within "
@@ -406,7 +407,8 @@ std::string CupsSandbox::Diagnostics() const {
   }
   const size_t first = problems.size() > 20 ? problems.size() - 20 : 0;
   for (size_t i = first; i < problems.size(); ++i) text += "  " + problems[i] + "\n";
-  text += "capture printer log:\n" + ReadFile(dir_ / "log" / "capture.log");
+  text += "capture printer logs:\n" + ReadFile(dir_ / "log" / "jobs.log") +
+          ReadFile(dir_ / "log" / "jobs2.log");
   const ProcessResult jobs = Script({"jobs"});
   text += "jobs (id, state, name, document):\n" + jobs.out + jobs.err;
   return text;

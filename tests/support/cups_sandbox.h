@@ -52,8 +52,9 @@ PdfInfoResult PdfInfo(const std::filesystem::path& pdf);
 
 std::string ReadFile(const std::filesystem::path& path);
 
-// A private CUPS scheduler (scripts/cups-sandbox.sh) in a fresh folder under /tmp, with one raw
-// queue "capture", the default destination, whose jobs are stored as files by capture_printer.
+// A private CUPS scheduler (scripts/cups-sandbox.sh) in a fresh folder under /tmp, with two raw
+// queues whose jobs are stored as files by capture_printer: "capture", the default destination,
+// and "capture2".
 // Throws std::runtime_error when it cannot start. Stopped and removed on destruction; should the
 // test executable die instead, the sandbox stops itself within a second.
 class CupsSandbox {
@@ -70,8 +71,13 @@ class CupsSandbox {
   CupsSandbox(const CupsSandbox&) = delete;
   CupsSandbox& operator=(const CupsSandbox&) = delete;
 
+  enum class Queue { kDefault, kSecond };
+  static constexpr const char* kSecondQueueName = "capture2";
+
   const std::filesystem::path& Dir() const { return dir_; }
-  std::filesystem::path JobsDir() const { return dir_ / "jobs"; }
+  std::filesystem::path JobsDir(Queue queue = Queue::kDefault) const {
+    return dir_ / (queue == Queue::kDefault ? "jobs" : "jobs2");
+  }
   // An empty folder to run programs in.
   std::filesystem::path WorkDir() const { return dir_ / "work"; }
 
@@ -81,11 +87,11 @@ class CupsSandbox {
   EnvMap Environment() const;
 
   // The job files stored so far, oldest first.
-  std::vector<std::filesystem::path> StoredJobs() const;
+  std::vector<std::filesystem::path> StoredJobs(Queue queue = Queue::kDefault) const;
   // Waits until at least n jobs are stored and returns them all, oldest first. On timeout adds
   // a test failure with the scheduler's view and returns what is there.
-  std::vector<std::filesystem::path> WaitForJobs(size_t n,
-                                                 std::chrono::milliseconds timeout = 30s) const;
+  std::vector<std::filesystem::path> WaitForJobs(size_t n, std::chrono::milliseconds timeout = 30s,
+                                                 Queue queue = Queue::kDefault) const;
 
   // Every job the scheduler knows, oldest first.
   std::vector<Job> SchedulerJobs() const;

@@ -123,7 +123,7 @@ def write_bmp(path, c):
         f.write(hdr + info + pal + data)
 
 
-def to_pil(c, transparent=None):
+def to_pil(c):
     from PIL import Image
     img = Image.new('P', (c.w, c.h))
     img.putpalette([v for rgb in PALETTE for v in rgb])
@@ -201,17 +201,17 @@ def draw_logo():
     # hair: a blue mop with a ragged fringe, a little fuller than the skull
     def fringe(x):
         dx = x + .5 - cx
-        return 7.2 - 0.12 * dx + (1.2 if x % 4 == 1 else 0) - (0.8 if x % 4 == 3 else 0)
-    hair = both(ellipse(cx, 11.6, 10.8, 11.2), lambda x, y: y + .5 < fringe(x))
+        return 6.6 - 0.12 * dx + (1.5 if -2.6 < dx < 1 else 0)
+    hair = both(ellipse(cx, 12, 10.4, 11), lambda x, y: y + .5 < fringe(x))
     c.shape(hair, BLUE)
     # eyes with a white glint
     for ex in (cx - 5, cx + 3):
-        c.grid(ex, 10, ['KK', 'Kw', 'KK'])
+        c.grid(ex, 11, ['KK', 'Kw', 'KK'])
     # eyebrows
-    c.grid(cx - 6, 8, ['KKK'])
-    c.grid(cx + 3, 8, ['KKK'])
+    c.grid(cx - 6, 9, ['KKK'])
+    c.grid(cx + 3, 9, ['KKK'])
     # nose
-    c.grid(cx - 1, 13, ['.K', '.K', 'KK'])
+    c.grid(cx - 1, 14, ['.K', 'KK'])
     # smile
     c.grid(cx - 5, 17, ['K........K',
                         '.K......K.',
@@ -255,8 +255,8 @@ PRINT_NORMAL = [
     'ssssssKwwwwKssss',
     'ssssssKwddwKssss',
     'ssssKKKwwwwKKKKs',
-    'sssKwwKwwwwKwKKs',
-    'ssKwwwKKKKKKKdKs',
+    'sssKwwKKKKKKwKKs',
+    'ssKwwwwwwwwwKdKs',
     'sKKKKKKKKKKKddKs',
     'sKsssssssssKddKs',
     'sKKKKKKsyysKddKs',
@@ -298,15 +298,15 @@ def disabled_print(rows):
 # =====================================================================
 
 SETUP_NORMAL = [
-    'oooKKKKKKKoooooo',
-    'oooKwwwwwKKooooo',
-    'oooKwKKKwKdKoooo',
-    'oooKwwwwwKKKKooo',
-    'oooKwKKKKKKwKooo',
-    'oooKwwwwwwwwKooo',
-    'oooKwKKKKKKwKooo',
+    'ooKKKKKKKKoooooo',
+    'ooKwwwwwwKKooooo',
+    'ooKwKKKKwKsKoooo',
+    'ooKwwwwwwKssKooo',
+    'ooKwKKKKwKKKKKoo',
+    'ooKwwwwwwwwwwKoo',
+    'ooKwKKKKKKKKwKoo',
+    'ooKwwwwwwwwwwKoo',
     'oKKKKKKKKKKKKKKo',
-    'KsssKKKKKKKKsssK',
     'KssssssssssssssK',
     'KsdwdwdwdwdwsrrK',
     'KswdwdwdwdwdsrrK',
@@ -392,9 +392,9 @@ def draw_icon():
     line(c, px0 + 1, py1 + 1, px1 - 1, py1 + 1, GREY)
     # front: paper exit slot and lamps
     c.grid(fx0 + 2, 22, ['KKKKKKKKKKKKK',
-                         'KddddddddddddK'[:13],
+                         'KdddddddddddK',
                          'KKKKKKKKKKKKK'])
-    c.grid(fx1 - 5, 25, ['Kyy', 'Kyy'][:0] or ['yy', 'yy'])
+    c.grid(fx1 - 5, 25, ['yy', 'yy'])
     c.grid(fx1 - 9, 25, ['ll', 'll'])
     return c
 

@@ -1,17 +1,7 @@
 // Splitting argv into the program's three words and applying the size and orientation words.
 #include "app/command_line.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cstdint>
-
-#include "platform/exceptions.h"
-
-namespace {
-
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
+#include "app/str_to_int.h"
 
 CommandLine ParseCommandLine(std::span<const char* const> args) {
   CommandLine words;
@@ -46,14 +36,7 @@ void ApplySizeWord(std::string_view word, TSettingsRec& rec, bool& batchMode) {
   // "." both sort below "0".
   if (upper <= "0" || upper > "9") return;
 
-  std::int32_t size = 0;
-  const char* const first = upper.data();
-  const char* const last = first + upper.size();
-  const auto [end, error] = std::from_chars(first, last, size);
-  if (!std::all_of(first, last, IsDecimalDigit) || error != std::errc{} || end != last) {
-    throw EConvertError("'" + upper + "' is not a valid integer value");
-  }
-  rec.SetFontSize(size);
+  rec.SetFontSize(StrToInt(upper));
 }
 
 void ApplyOrientationWord(std::string_view word, TSettingsRec& rec) {

@@ -29,8 +29,6 @@ int main(int argc, char** argv) {
   platform::ChooseQtPlatform();
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
-  QApplication::setApplicationDisplayName(
-      QString::fromUtf8("Программа распечатки для \"Тервина\""));
 
   platform::QtCupsPrinter printer;
   UsePrinter(printer);

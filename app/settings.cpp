@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <span>
 
+#include "platform/exceptions.h"
 #include "platform/fs.h"
 
 namespace {
@@ -81,8 +84,7 @@ TSettingsRec TSettingsRec::Defaults() {
   return rec;
 }
 
-// Failures are deliberately silent in both directions: the settings file is a convenience, and a
-// bad one must never stop a batch print or the dialog.
+// A bad settings file must never stop a batch print or the dialog, so reading is silent.
 void ReadSettingsFile(const std::string& path, TSettingsRec& rec) {
   if (!platform::FileExists(path)) {
     rec = TSettingsRec::Defaults();
@@ -95,6 +97,14 @@ void ReadSettingsFile(const std::string& path, TSettingsRec& rec) {
   (void)platform::ReadFully(file.Get(), std::as_writable_bytes(std::span(rec.Bytes())));
 }
 
+namespace {
+
+[[noreturn]] void FailToSave(const std::string& path, int error) {
+  throw Exception("The settings could not be saved to " + path + ": " + std::strerror(error));
+}
+
+}  // namespace
+
 void WriteSettingsFile(const std::string& path, const TSettingsRec& rec) {
   // An existing file is overwritten in place so that anything past the record survives; only a
   // file of our own making is exactly as long as the record. O_NONBLOCK turns a FIFO without a
@@ -102,8 +112,12 @@ void WriteSettingsFile(const std::string& path, const TSettingsRec& rec) {
   const int flags = platform::FileExists(path) ? O_WRONLY | O_NONBLOCK | O_CLOEXEC
                                                : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
   platform::FileHandle file(::open(path.c_str(), flags, 0666));
-  if (!file.IsOpen()) return;
-  (void)platform::WriteFully(file.Get(), std::as_bytes(std::span(rec.Bytes())));
+  if (!file.IsOpen()) FailToSave(path, errno);
+  if (!platform::WriteFully(file.Get(), std::as_bytes(std::span(rec.Bytes())))) {
+    FailToSave(path, errno);
+  }
+  // A full disk or a network folder may only tell at close.
+  if (const int error = file.Close(); error != 0) FailToSave(path, error);
 }
 
 void SaveSettings() { WriteSettingsFile(kSettingsFileName, Settings); }

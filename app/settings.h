@@ -52,8 +52,9 @@ extern bool BatchMode;
 // does not count). Never reports anything: an unreadable file leaves `rec` as it was.
 void ReadSettingsFile(const std::string& path, TSettingsRec& rec);
 // Writes the 104 bytes at the start of the file, creating it when missing; a longer file keeps
-// its tail. Never reports anything.
+// its tail. Raises Exception with the reason when the record could not be written whole, so the
+// user's choices are never dropped in silence.
 void WriteSettingsFile(const std::string& path, const TSettingsRec& rec);
 
-// Writes Settings to KESTOR.SES in the current directory, silently, as the save button asks.
+// Writes Settings to KESTOR.SES in the current directory, as the save button asks.
 void SaveSettings();

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <iostream>
 
+#include "platform/app_title.h"
 #include "platform/display.h"
 
 namespace platform {
@@ -18,7 +19,7 @@ void ReportError(const std::exception& error) {
   const std::string message = ReportedMessage(error.what());
   std::cerr << "kestor: " << message << std::endl;
   if (CanShowWindows()) {
-    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+    QMessageBox::critical(nullptr, QString::fromUtf8(kApplicationTitle),
                           QString::fromUtf8(message));
   }
 }

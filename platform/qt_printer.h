@@ -56,6 +56,8 @@ class QtCupsPrinter final : public TPrinter {
   // Makes `name` the destination of the jobs that follow (the print-setup dialog's choice), on
   // the given paper, or on the destination's default paper when none is given.
   void SetDestination(const std::string& name, std::optional<DestinationPaper> paper);
+  // The paper chosen with the destination; nothing while the destination's default is used.
+  const std::optional<DestinationPaper>& ChosenPaper() const { return chosenPaper_; }
 
   // The point size the canvas font is drawn at: sizes below 1 point take the default 10
   // points, sizes above kMaxPoints are drawn at kMaxPoints (larger than any page).

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   qt6-base-dev libcups2-dev fonts-liberation fonts-dejavu-core
-  cups cups-bsd cups-client cups-ipp-utils poppler-utils xvfb xclip xdotool x11-utils
+  cups cups-bsd cups-client cups-ipp-utils poppler-utils xvfb xclip xdotool x11-utils imagemagick
   cmake make g++ libgtest-dev libbenchmark-dev
 )
 

@@ -1,16 +1,25 @@
-// The main dialog Form1: the settings display, the file field and the output buttons.
+// The main dialog Form1: the settings display, the file field, the commands and the two panels.
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/startup.h"
 
 class QButtonGroup;
+class QFileDialog;
+class QFontDialog;
+class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
+class QTextEdit;
+
+namespace ui {
+class ImageBox;
+}
 
 class TForm1 final : public QWidget, public TSettingsView {
   Q_OBJECT
@@ -18,6 +27,7 @@ class TForm1 final : public QWidget, public TSettingsView {
  public:
   // Builds the controls at their designed places, then runs the start-up decision.
   explicit TForm1(const CommandLine& words, QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // True when start-up printed the file handed over and the program is to end.
   bool BatchPrinted() const { return outcome_ == StartupOutcome::kPrinted; }
@@ -31,21 +41,57 @@ class TForm1 final : public QWidget, public TSettingsView {
   void SetFileName(const std::string& localName) override;
   std::string FileName() const override;
 
+  // The components, in their declared order. The dialogs are made on first use, so a batch
+  // print never pays for them.
+  QPushButton* Button3 = nullptr;
+  QFontDialog* FontDialog1();
+  QPushButton* Button1 = nullptr;
+  ui::ImageBox* Image1 = nullptr;
+  QGroupBox* RadioGroup1 = nullptr;
+  QPushButton* Button4 = nullptr;
   QLineEdit* Edit1 = nullptr;
   QLineEdit* Edit2 = nullptr;
-  QGroupBox* RadioGroup1 = nullptr;
+  QFileDialog* OpenDialog1();
+  QPushButton* Button5 = nullptr;
   QLineEdit* Edit3 = nullptr;
+  QTextEdit* Memo1 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QTextEdit* Memo2 = nullptr;
   QLineEdit* Edit4 = nullptr;
-  QPushButton* Button4 = nullptr;
+  QLabel* Label1 = nullptr;
+  QPushButton* Button6 = nullptr;
+  QLabel* Label2 = nullptr;
   QPushButton* Button7 = nullptr;
   QPushButton* Button8 = nullptr;
+  QFrame* Panel1 = nullptr;
+
+  // The orientation group's items: " портрет" (0) and " пейзаж" (1).
+  QButtonGroup* RadioGroup1Items() const { return orientationItems_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void CreateComponents();
+  void SetTabOrder();
+
+  void Button1Click();
+  void Button3Click();
   void RadioGroup1Click();
   void Button4Click();
   void Edit3Change();
+  void Button5Click();
+  void Memo1Change();
+  void BitBtn1Click();
+  void Image1Click();
+  void Edit4Change();
+  void Button6Click();
   int RadioGroup1Index() const;
 
   QButtonGroup* orientationItems_ = nullptr;
+  QFontDialog* fontDialog_ = nullptr;  // children of the form, made on first use
+  QFileDialog* openDialog_ = nullptr;
   StartupOutcome outcome_ = StartupOutcome::kShowDialog;
+  bool centred_ = false;
 };

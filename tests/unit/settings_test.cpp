@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/exceptions.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -224,7 +226,13 @@ TEST_F(SettingsFileTest, DirectoryOfThatNameCountsAsNoFile) {
   ReadSettingsFile(path_, rec);
   EXPECT_EQ(rec, TSettingsRec::Defaults());
 
-  EXPECT_NO_THROW(WriteSettingsFile(path_, rec));
+  // Saving into it fails with the reason, and nothing is written.
+  try {
+    WriteSettingsFile(path_, rec);
+    ADD_FAILURE() << "the failed save was not reported";
+  } catch (const Exception& error) {
+    EXPECT_NE(std::string(error.what()).find("Is a directory"), std::string::npos) << error.what();
+  }
   EXPECT_TRUE(fs::is_directory(path_));
   EXPECT_TRUE(fs::is_empty(path_));
 }
@@ -241,7 +249,7 @@ TEST_F(SettingsFileTest, UnreadableFileLeavesTheRecordAsItWas) {
   ReadSettingsFile(path_, rec);
   EXPECT_EQ(rec, before);
 
-  EXPECT_NO_THROW(WriteSettingsFile(path_, TSettingsRec::Defaults()));
+  EXPECT_THROW(WriteSettingsFile(path_, TSettingsRec::Defaults()), Exception);
   fs::permissions(path_, fs::perms::owner_read);
   EXPECT_EQ(ReadFile(), original);
 }
@@ -259,9 +267,20 @@ TEST_F(SettingsFileTest, NewFileIsExactlyTheRecordWithTheUsualMode) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
-TEST_F(SettingsFileTest, SaveIntoUncreatableNameIsSilent) {
+TEST_F(SettingsFileTest, SaveIntoUncreatableNameReportsWhy) {
   const std::string path = (dir_ / "missing-folder" / kSettingsFileName).string();
-  EXPECT_NO_THROW(WriteSettingsFile(path, TSettingsRec::Defaults()));
+  EXPECT_THROW(
+      {
+        try {
+          WriteSettingsFile(path, TSettingsRec::Defaults());
+        } catch (const Exception& error) {
+          EXPECT_STREQ(error.what(), ("The settings could not be saved to " + path +
+                                      ": No such file or directory")
+                                         .c_str());
+          throw;
+        }
+      },
+      Exception);
   EXPECT_FALSE(fs::exists(path));
 }
 

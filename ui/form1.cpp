@@ -318,7 +318,10 @@ std::string TForm1::FileName() const { return QFile::encodeName(Edit3->text()).t
 
 void TForm1::Button1Click() {
   QFontDialog* dialog = FontDialog1();
-  dialog->setCurrentFont(ui::FontFromSettings(Settings));
+  QFont font = ui::FontFromSettings(Settings);
+  // The dialog lists real families only: show the one that draws the face, as printing does.
+  font.setFamily(QFontInfo(font).family());
+  dialog->setCurrentFont(font);
   const QString shownFace = dialog->currentFont().family();
   QComboBox* systems = WritingSystemList(dialog);
   const int shownSystem = systems != nullptr ? systems->currentIndex() : -1;

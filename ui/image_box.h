@@ -8,6 +8,8 @@
 namespace ui {
 
 class ImageBox final : public QWidget {
+  Q_OBJECT
+
  public:
   ImageBox(const QPixmap& picture, double scale, QWidget* parent);
   std::function<void()> onClick;

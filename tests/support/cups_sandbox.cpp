@@ -423,7 +423,7 @@ XvfbDisplay::XvfbDisplay() {
     // -noreset: by default the server resets when its last client leaves, and refuses
     // connections meanwhile, so short-lived clients like xprop would lock others out.
     pid_ = Spawn({{"Xvfb", "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-noreset",
-                   "-screen", "0", "1280x1024x24"},
+                   "-screen", "0", "1280x1024x24", "-dpi", "96"},
                   CurrentEnvironment(),
                   "/",
                   log,

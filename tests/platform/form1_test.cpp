@@ -23,7 +23,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/settings.h"
+#include "dialog_fixture.h"
 #include "platform/qt_printer.h"
 #include "ui/image_box.h"
 #include "unit/temp_dir.h"
@@ -32,43 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `step` on the modal dialog that the next action opens, once it is up.
-void OnNextModal(std::function<void(QWidget*)> step) {
-  QTimer::singleShot(0, [step = std::move(step)]() mutable {
-    std::function<void()> poll;
-    auto attempts = std::make_shared<int>(0);
-    auto tick = std::make_shared<std::function<void()>>();
-    *tick = [step, tick, attempts] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        step(modal);
-      } else if (++*attempts < 500) {
-        QTimer::singleShot(10, *tick);
-      }
-    };
-    (*tick)();
-  });
-}
-
-class Form1Test : public ::testing::Test {
+class Form1Test : public DialogTest {
  protected:
-  void SetUp() override {
-    UsePrinter(printer);
-    BatchMode = false;
-    Settings = TSettingsRec{};
-  }
   std::unique_ptr<TForm1> Open(const CommandLine& words = {}) {
     auto form = std::make_unique<TForm1>(words);
     return form;
   }
-  // Moves the focus out of the indent field as a click on another control would.
-  static void LeaveIndent(TForm1& form) {
-    form.Edit4->setFocus(Qt::OtherFocusReason);
-    form.Edit3->setFocus(Qt::MouseFocusReason);
-  }
-
-  TempDir dir;
-  CurrentDirectory inDir{dir.Path()};
-  platform::QtCupsPrinter printer;
 };
 
 TEST_F(Form1Test, ComponentsSitAtTheirDesignedPlacesInCreationOrder) {
@@ -275,7 +244,7 @@ TEST_F(Form1Test, FileReadyRuleFollowsTheFieldAndTheFileDialog) {
 
   // Confirmed: the full path goes into the field, even for a name that does not exist yet.
   const QString missing = QString::fromStdString((dir.Path() / "NEW.TXT").string());
-  OnNextModal([&](QWidget* modal) {
+  OnModal("QFileDialog", [&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->directory().absolutePath(), QDir::currentPath());
@@ -288,7 +257,7 @@ TEST_F(Form1Test, FileReadyRuleFollowsTheFieldAndTheFileDialog) {
 
   // Cancelled: the field stays, and the rule runs again on it.
   dir.Write("NEW.TXT", "now it exists");
-  OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+  OnModal("QFileDialog", [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
   form->Button5->click();
   EXPECT_EQ(form->Edit3->text(), missing);
   EXPECT_TRUE(ready());
@@ -378,13 +347,13 @@ TEST_F(Form1Test, PanelsFollowTheirTransitionTable) {
 TEST_F(Form1Test, FontDialogConfirmedStoresTheChoiceAndCancelledChangesNothing) {
   auto form = Open();
   const TSettingsRec before = Settings;
-  OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+  OnModal("QFontDialog", [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
   form->Button1->click();
   EXPECT_EQ(Settings, before);
 
   // Kept face: the dialog shows "Courier New" as the face that draws it; confirming keeps it.
   EXPECT_EQ(form->FontDialog1()->currentFont().family(), QStringLiteral("Liberation Mono"));
-  OnNextModal([](QWidget* modal) {
+  OnModal("QFontDialog", [](QWidget* modal) {
     auto* dialog = qobject_cast<QFontDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
     QFont font = dialog->currentFont();
@@ -403,7 +372,7 @@ TEST_F(Form1Test, FontDialogConfirmedStoresTheChoiceAndCancelledChangesNothing) 
   EXPECT_EQ(form->Edit2->text(), QStringLiteral("14"));
 
   // Another face and writing system: both come back.
-  OnNextModal([](QWidget* modal) {
+  OnModal("QFontDialog", [](QWidget* modal) {
     auto* dialog = qobject_cast<QFontDialog*>(modal);
     auto* systems = dialog->findChild<QComboBox*>();
     ASSERT_NE(systems, nullptr);

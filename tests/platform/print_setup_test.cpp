@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/settings.h"
+#include "dialog_fixture.h"
 #include "platform/qt_printer.h"
 #include "sandbox_environment.h"
 #include "ui/form1.h"
@@ -24,22 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using kestor::test::CupsSandbox;
 using kestor::test::PdfInfo;
-
-// Runs `step` on the first modal dialog of the given class, once the next action opened it.
-void OnModal(const char* className, std::function<void(QWidget*)> step) {
-  auto tick = std::make_shared<std::function<void(int)>>();
-  *tick = [=](int attempt) {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal->inherits(className)) {
-      step(modal);
-    } else if (attempt < 1000) {
-      QTimer::singleShot(10, [=] { (*tick)(attempt + 1); });
-    } else {
-      ADD_FAILURE() << "no " << className << " came up";
-    }
-  };
-  QTimer::singleShot(0, [=] { (*tick)(0); });
-}
 
 // In the print-setup dialog: picks the queue and, when asked, landscape in its page properties.
 void ChooseInSetupDialog(const QString& queue, bool landscape) {
@@ -62,12 +46,10 @@ void ChooseInSetupDialog(const QString& queue, bool landscape) {
   });
 }
 
-class PrintSetupTest : public ::testing::Test {
+class PrintSetupTest : public DialogTest {
  protected:
   void SetUp() override {
-    UsePrinter(printer);
-    BatchMode = false;
-    Settings = TSettingsRec{};
+    DialogTest::SetUp();
     report = dir.Write("REPORT.TXT", "a line of the report\r\n");
   }
   // Prints from the dialog and gives the page size of the job the queue received.
@@ -80,9 +62,6 @@ class PrintSetupTest : public ::testing::Test {
     return info.page_sizes.empty() ? kestor::test::PdfPageSize{} : info.page_sizes.front();
   }
 
-  TempDir dir;
-  CurrentDirectory inDir{dir.Path()};
-  platform::QtCupsPrinter printer;
   std::string report;
 };
 

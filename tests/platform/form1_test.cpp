@@ -32,6 +32,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Confirms the font dialog with what `change` makes of the font it shows.
+void ConfirmFont(std::function<void(QFontDialog*, QFont&)> change) {
+  OnModal("QFontDialog", [change](QWidget* modal) {
+    auto* dialog = qobject_cast<QFontDialog*>(modal);
+    QFont font = dialog->currentFont();
+    font.setStyleName(QString());  // the style comes from the weight, not the shown style's name
+    change(dialog, font);
+    dialog->setCurrentFont(font);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+}
+
 class Form1Test : public DialogTest {
  protected:
   std::unique_ptr<TForm1> Open(const CommandLine& words = {}) {
@@ -353,16 +365,10 @@ TEST_F(Form1Test, FontDialogConfirmedStoresTheChoiceAndCancelledChangesNothing) 
 
   // Kept face: the dialog shows "Courier New" as the face that draws it; confirming keeps it.
   EXPECT_EQ(form->FontDialog1()->currentFont().family(), QStringLiteral("Liberation Mono"));
-  OnModal("QFontDialog", [](QWidget* modal) {
-    auto* dialog = qobject_cast<QFontDialog*>(modal);
-    ASSERT_NE(dialog, nullptr);
-    QFont font = dialog->currentFont();
+  ConfirmFont([](QFontDialog*, QFont& font) {
     font.setPointSize(14);
-    font.setStyleName(QString());  // the style comes from the weight, not the shown style's name
     font.setBold(true);
     font.setUnderline(true);
-    dialog->setCurrentFont(font);
-    dialog->accept();
   });
   form->Button1->click();
   EXPECT_EQ(Settings.FontName(), "Courier New");
@@ -372,16 +378,13 @@ TEST_F(Form1Test, FontDialogConfirmedStoresTheChoiceAndCancelledChangesNothing) 
   EXPECT_EQ(form->Edit2->text(), QStringLiteral("14"));
 
   // Another face and writing system: both come back.
-  OnModal("QFontDialog", [](QWidget* modal) {
-    auto* dialog = qobject_cast<QFontDialog*>(modal);
+  ConfirmFont([](QFontDialog* dialog, QFont& font) {
     auto* systems = dialog->findChild<QComboBox*>();
     ASSERT_NE(systems, nullptr);
     systems->setCurrentIndex(QFontDatabase::Greek);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    font = QFont(QStringLiteral("DejaVu Sans"));
     font.setPointSize(9);
     font.setItalic(true);
-    dialog->setCurrentFont(font);
-    dialog->accept();
   });
   form->Button1->click();
   EXPECT_EQ(Settings.FontName(), "DejaVu Sans");

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <functional>
-#include <memory>
 
 #include "app/settings.h"
 #include "platform/qt_printer.h"
@@ -15,18 +14,23 @@
 
 // Runs `step` on the first modal dialog of the given class once the next action has opened it.
 inline void OnModal(const char* className, std::function<void(QWidget*)> step) {
-  auto tick = std::make_shared<std::function<void(int)>>();
-  *tick = [=](int attempt) {
+  // The poll timer belongs to the application and goes once it has done its work.
+  auto* poll = new QTimer(QApplication::instance());
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [=, attempts = 0]() mutable {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal->inherits(className)) {
+    const bool found = modal != nullptr && modal->inherits(className);
+    if (found || ++attempts >= 1000) {
+      poll->stop();
+      poll->deleteLater();
+    }
+    if (found) {
       step(modal);
-    } else if (attempt < 1000) {
-      QTimer::singleShot(10, [=] { (*tick)(attempt + 1); });
-    } else {
+    } else if (attempts >= 1000) {
       ADD_FAILURE() << "no " << className << " came up";
     }
-  };
-  QTimer::singleShot(0, [=] { (*tick)(0); });
+  });
+  poll->start();
 }
 
 class DialogTest : public ::testing::Test {

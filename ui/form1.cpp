@@ -9,6 +9,8 @@
 #include <QRadioButton>
 
 #include "app/settings.h"
+#include "output/copy_to_clipboard.h"
+#include "output/open_preview.h"
 #include "output/print_file.h"
 #include "platform/error_report.h"
 #include "platform/fs.h"
@@ -69,6 +71,10 @@ TForm1::TForm1(const CommandLine& words, QWidget* parent) : QWidget(parent) {
   Edit4->setText(QStringLiteral("0"));
   Button7 = MakeButton(this, "В буфер", QRect(144, 200, 57, 25));
   Button8 = MakeButton(this, "Просмотр", QRect(8, 200, 57, 25));
+  connect(Button7, &QPushButton::clicked, this,
+          [this] { platform::RunReported([this] { Button7Click(); }); });
+  connect(Button8, &QPushButton::clicked, this,
+          [this] { platform::RunReported([this] { Button8Click(); }); });
 
   platform::RunReported([&] { outcome_ = FormCreate(words, *this); });
 }
@@ -114,3 +120,7 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Edit3Change() { ApplyFileReadyRule(); }
+
+void TForm1::Button7Click() { CopyToClipboard(FileName()); }
+
+void TForm1::Button8Click() { OpenPreview(FileName()); }

@@ -44,6 +44,8 @@ class TForm1 final : public QWidget, public TSettingsView {
   void RadioGroup1Click();
   void Button4Click();
   void Edit3Change();
+  void Button7Click();
+  void Button8Click();
   int RadioGroup1Index() const;
 
   QButtonGroup* orientationItems_ = nullptr;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   qt6-base-dev libcups2-dev fonts-liberation fonts-dejavu-core
   cups cups-bsd cups-client cups-ipp-utils poppler-utils xvfb xclip xdotool x11-utils
-  cmake make g++ libgtest-dev libbenchmark-dev
+  cmake make g++ libgtest-dev libbenchmark-dev imagemagick
 )
 
 missing=()

@@ -1,13 +1,11 @@
 // Form2: the preview window's controls at their designed places, LoadPreview and its handlers.
 #include "ui/form2.h"
 
-#include <QBitmap>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 
 #include "app/settings.h"
 #include "output/open_preview.h"

@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 
@@ -75,6 +74,13 @@ TEST_F(Form2Test, WindowIsBuiltAsDesignedAndHidden) {
   EXPECT_FALSE(form.BitBtn1->icon().isNull());
   EXPECT_FALSE(form.BitBtn2->icon().isNull());
   EXPECT_TRUE(form.BitBtn1->text().isEmpty());
+  for (const QPushButton* button : {form.BitBtn1, form.BitBtn2}) {
+    const QImage normal = button->icon().pixmap(16, QIcon::Normal).toImage();
+    const QImage disabled = button->icon().pixmap(16, QIcon::Disabled).toImage();
+    EXPECT_EQ(qAlpha(normal.pixel(0, 15)), 0) << "the lower-left colour is transparent";
+    EXPECT_EQ(qAlpha(disabled.pixel(0, 15)), 0);
+    EXPECT_NE(normal, disabled) << "the disabled picture is a twin of its own";
+  }
 
   const QPlainTextEdit& edit = *form.RichEdit1;
   EXPECT_EQ(edit.lineWrapMode(), QPlainTextEdit::NoWrap);

@@ -5,8 +5,10 @@
 
 #include "app/command_line.h"
 #include "platform/display.h"
+#include "platform/qt_clipboard.h"
 #include "platform/qt_printer.h"
 #include "ui/form1.h"
+#include "ui/form2.h"
 
 namespace {
 
@@ -40,6 +42,10 @@ int main(int argc, char** argv) {
               << std::endl;
     return 0;
   }
+  TForm2 form2(printer);  // hidden until the first preview
+  UsePreviewWindow(form2);
+  platform::QtClipboard clipboard;
+  UseClipboard(clipboard);
   form1.show();
   QApplication::exec();
   return 0;

@@ -69,8 +69,21 @@ std::optional<DestinationPaper> QueryPaper(const std::string& destination) {
   return paper;
 }
 
+namespace {
+
+// IPP names may hold no control characters, and a job named with one (a preview print's title
+// holds CR LF) spoils the spooler's own answers about its jobs: each becomes a space.
+std::string IppName(std::string name) {
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return name;
+}
+
+}  // namespace
+
 CupsJob::CupsJob(const std::string& destination, const std::string& documentNameUtf8)
-    : destination_(destination), documentName_(documentNameUtf8) {
+    : destination_(destination), documentName_(IppName(documentNameUtf8)) {
   id_ = cupsCreateJob(CUPS_HTTP_DEFAULT, destination_.c_str(), documentName_.c_str(), 0, nullptr);
   if (id_ == 0) throw EPrinter("The printer did not accept the job: " + SpoolerReason());
 }

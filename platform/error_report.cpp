@@ -19,8 +19,12 @@ void ReportError(const std::exception& error) {
   const std::string message = ReportedMessage(error.what());
   std::cerr << "kestor: " << message << std::endl;
   if (CanShowWindows()) {
-    QMessageBox::critical(nullptr, QString::fromUtf8(kApplicationTitle),
-                          QString::fromUtf8(message));
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                    QString::fromUtf8(message), QMessageBox::Ok, QApplication::activeWindow());
+    // The preview is kept above all other windows; the box that blocks both windows must never
+    // hide behind it.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
   }
 }
 

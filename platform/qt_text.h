@@ -9,3 +9,11 @@ namespace platform {
 QString Win1251ToQString(std::string_view win1251);
 
 }  // namespace platform
+
+namespace platform {
+
+// The same decoding for text shown or handed to Linux programs: a CR directly before an LF is
+// dropped, so lines end with LF alone.
+QString Win1251ToQStringLf(std::string_view win1251);
+
+}  // namespace platform

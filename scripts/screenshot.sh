@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # screenshot.sh: shows kestor's windows on a private X server (Xvfb, 96 dpi) and saves them as
-# PNG files under docs/: the main dialog in its normal, help and information states.
+# PNG files under docs/: the main dialog in its normal, help and information states, and the
+# preview window showing the sample ledger.
 #
 # Environment: KESTOR_BUILD_DIR (default build).
 set -euo pipefail
@@ -69,3 +70,16 @@ shot dialog-help
 click 192 16        # "?" again: back to normal
 click 40 40         # the logo: the information text
 shot dialog-info
+click 40 40         # the logo again: back to normal
+
+click 36 212        # "Просмотр": the preview window with the ledger
+preview=""
+for _ in $(seq 100); do
+  preview=$(xdotool search --onlyvisible --name 'просмотр файла' 2>/dev/null | head -n 1) || true
+  [[ -n $preview ]] && break
+  sleep 0.1
+done
+[[ -n $preview ]] || { echo "screenshot: the preview did not appear" >&2; cat "$work/kestor.log" >&2; exit 1; }
+sleep 0.5
+import -window "$preview" docs/preview.png
+echo "screenshot: docs/preview.png"

@@ -21,6 +21,8 @@
 
 #include "app/indent_rule.h"
 #include "app/settings.h"
+#include "output/copy_to_clipboard.h"
+#include "output/open_preview.h"
 #include "output/print_file.h"
 #include "platform/error_report.h"
 #include "platform/exceptions.h"
@@ -164,6 +166,10 @@ void TForm1::CreateComponents() {
 
   Button7 = button("В буфер", px.Rect(144, 200, 57, 25));
   Button8 = button("Просмотр", px.Rect(8, 200, 57, 25));
+  connect(Button7, &QPushButton::clicked, this,
+          [this] { platform::RunReported([this] { Button7Click(); }); });
+  connect(Button8, &QPushButton::clicked, this,
+          [this] { platform::RunReported([this] { Button8Click(); }); });
   Button3 = button("запись", px.Rect(144, 128, 57, 24));
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   Button1 = button("шрифт", px.Rect(8, 96, 49, 25));
@@ -396,3 +402,7 @@ void TForm1::Edit4Change() {
 }
 
 void TForm1::Button6Click() { platform::RunPrintSetupDialog(QtPrinter(), this); }
+
+void TForm1::Button7Click() { CopyToClipboard(FileName()); }
+
+void TForm1::Button8Click() { OpenPreview(FileName()); }

@@ -87,6 +87,8 @@ class TForm1 final : public QWidget, public TSettingsView {
   void Image1Click();
   void Edit4Change();
   void Button6Click();
+  void Button7Click();
+  void Button8Click();
   int RadioGroup1Index() const;
 
   QButtonGroup* orientationItems_ = nullptr;

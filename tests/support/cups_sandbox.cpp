@@ -457,6 +457,34 @@ XvfbDisplay::XvfbDisplay() {
 
 XvfbDisplay::~XvfbDisplay() { StopChild(pid_); }
 
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const EnvMap& env,
+                                     const fs::path& cwd)
+    : log_(AnonymousFile("kestor-background")) {
+  try {
+    pid_ = Spawn({argv, env, cwd, log_, log_, -1});
+  } catch (...) {
+    close(log_);
+    throw;
+  }
+}
+
+BackgroundProcess::~BackgroundProcess() { Stop(); }
+
+std::string BackgroundProcess::Output() const { return log_ >= 0 ? ReadFd(log_) : std::string(); }
+
+std::string BackgroundProcess::Stop() {
+  if (pid_ > 0) {
+    StopChild(pid_);
+    kill(-pid_, SIGKILL);  // whatever it left behind in its group
+    pid_ = -1;
+  }
+  if (log_ < 0) return {};
+  std::string output = ReadFd(log_);
+  close(log_);
+  log_ = -1;
+  return output;
+}
+
 namespace {
 
 // Changes a root window property until xev reports it: after that, xev has seen every event

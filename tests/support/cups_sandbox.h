@@ -133,6 +133,26 @@ class XvfbDisplay {
   std::string name_;
 };
 
+// A program left running, in a process group of its own, with DISPLAY and the rest of its
+// environment as given; stopped (its whole group) when the object goes.
+class BackgroundProcess {
+ public:
+  BackgroundProcess(const std::vector<std::string>& argv, const EnvMap& env,
+                    const std::filesystem::path& cwd);
+  ~BackgroundProcess();
+  BackgroundProcess(const BackgroundProcess&) = delete;
+  BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+
+  // What it has written so far to standard output and error.
+  std::string Output() const;
+  // Stops the program now and gives what it wrote.
+  std::string Stop();
+
+ private:
+  pid_t pid_ = -1;
+  int log_ = -1;
+};
+
 struct WindowWatch {
   ProcessResult process;
   int windows_mapped = 0;  // top-level windows mapped while the program ran

@@ -1,0 +1,166 @@
+// CopyToClipboard and OpenPreview over real files: the texts they hand on, and when they touch
+// the clipboard and the preview window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "output/copy_to_clipboard.h"
+#include "output/open_preview.h"
+#include "platform/clipboard.h"
+#include "platform/exceptions.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct RecordingClipboard final : TClipboard {
+  void Clear() override { calls.push_back("clear"); }
+  void SetTextBuf(std::string_view text) override { calls.push_back("place " + std::string(text)); }
+  std::vector<std::string> calls;
+};
+
+struct RecordingPreview final : TPreviewWindow {
+  void LoadPreview(std::string_view face, std::int32_t size, std::uint8_t style,
+                   std::uint8_t charset, const std::string& text) override {
+    ++loads;
+    lastFace = face;
+    lastSize = size;
+    lastStyle = style;
+    lastCharset = charset;
+    lastText = text;
+  }
+  int loads = 0;
+  std::string lastFace;
+  std::int32_t lastSize = 0;
+  std::uint8_t lastStyle = 0;
+  std::uint8_t lastCharset = 0;
+  std::string lastText;
+};
+
+class ClipboardAndPreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseClipboard(clipboard);
+    UsePreviewWindow(preview);
+    Settings = TSettingsRec::Defaults();
+    BatchMode = false;
+  }
+  void TearDown() override { BatchMode = false; }
+
+  RecordingClipboard clipboard;
+  RecordingPreview preview;
+  TempDir dir;
+};
+
+TEST_F(ClipboardAndPreviewTest, TextsEndEveryLineWithCrLfAndOnlyThePreviewIsIndented) {
+  const struct {
+    const char* name;
+    std::string file;
+    std::string copied;
+    std::string previewed;  // with an indent of 3
+  } cases[] = {
+      {"empty file", "", "\r\n", "   \r\n"},
+      {"no line end at the end", "AB\r\nCD", "AB\r\nCD\r\n", "   AB\r\n   CD\r\n"},
+      {"line end at the end", "AB\r\nCD\r\n", "AB\r\nCD\r\n", "   AB\r\n   CD\r\n"},
+      {"empty line inside", "A\r\n\r\nB", "A\r\n\r\nB\r\n", "   A\r\n   \r\n   B\r\n"},
+      {"DOS letters", "\x80\x41\xAF\xE0\xF7\xC4", "\xC0\x41\xEF\xF0\xB3\x97\r\n",
+       "   \xC0\x41\xEF\xF0\xB3\x97\r\n"},
+      {"zero byte passes with the text", "A\0B\r\nC"s, "A\0B\r\nC\r\n"s, "   A\0B\r\n   C\r\n"s},
+      {"input ends at Ctrl-Z",
+       "A\r\n\x1A"
+       "B\r\n",
+       "A\r\n", "   A\r\n"},
+  };
+  Settings.SetLeftIndent(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.Write("r.txt", c.file);
+    clipboard.calls.clear();
+    CopyToClipboard(file);
+    EXPECT_EQ(clipboard.calls, (std::vector<std::string>{"clear", "place " + c.copied}));
+    OpenPreview(file);
+    EXPECT_EQ(preview.lastText, c.previewed);
+    EXPECT_TRUE(std::filesystem::exists(file)) << "only batch use deletes the input";
+  }
+}
+
+TEST_F(ClipboardAndPreviewTest, PreviewIndentOfZeroOrLessIsNone) {
+  for (int indent : {0, -4}) {
+    Settings.SetLeftIndent(indent);
+    OpenPreview(dir.Write("r.txt", "A\r\n"));
+    EXPECT_EQ(preview.lastText, "A\r\n") << indent;
+  }
+}
+
+TEST_F(ClipboardAndPreviewTest, PreviewTakesTheSettingsFont) {
+  Settings.SetFontName("Liberation Serif");
+  Settings.SetFontSize(14);
+  Settings.SetFontStyle(fsBold | fsUnderline);
+  Settings.SetFontCharset(0x1CC);
+  OpenPreview(dir.Write("r.txt", "A"));
+  EXPECT_EQ(preview.loads, 1);
+  EXPECT_EQ(preview.lastFace, "Liberation Serif");
+  EXPECT_EQ(preview.lastSize, 14);
+  EXPECT_EQ(preview.lastStyle, fsBold | fsUnderline);
+  EXPECT_EQ(preview.lastCharset, 0xCC) << "the low 8 bits of the character set";
+}
+
+TEST_F(ClipboardAndPreviewTest, MissingFileTouchesNeitherClipboardNorWindow) {
+  const std::string missing = (dir.Path() / "MISSING.TXT").string();
+  EXPECT_THROW(CopyToClipboard(missing), EInOutError);
+  EXPECT_THROW(OpenPreview(missing), EInOutError);
+  EXPECT_TRUE(clipboard.calls.empty());
+  EXPECT_EQ(preview.loads, 0);
+}
+
+TEST_F(ClipboardAndPreviewTest, ReadFailureEmptiesTheClipboardPlacesNothingAndKeepsTheFile) {
+  // A process's memory opens for reading, but reading it at offset 0 fails with EIO.
+  const std::filesystem::path link = dir.Path() / "REPORT.TXT";
+  std::filesystem::create_symlink("/proc/self/mem", link);
+  BatchMode = true;
+  EXPECT_THROW(CopyToClipboard(link.string()), EInOutError);
+  EXPECT_EQ(clipboard.calls, std::vector<std::string>{"clear"});
+  EXPECT_THROW(OpenPreview(link.string()), EInOutError);
+  EXPECT_EQ(preview.loads, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+TEST_F(ClipboardAndPreviewTest, BatchUseDeletesTheFileBeforeThePreviewIsFilled) {
+  BatchMode = true;
+  const std::string copied = dir.Write("c.txt", "A");
+  CopyToClipboard(copied);
+  EXPECT_FALSE(std::filesystem::exists(copied));
+
+  struct CheckingPreview final : TPreviewWindow {
+    void LoadPreview(std::string_view, std::int32_t, std::uint8_t, std::uint8_t,
+                     const std::string&) override {
+      fileWasGone = !std::filesystem::exists(file);
+    }
+    std::string file;
+    bool fileWasGone = false;
+  } checking;
+  checking.file = dir.Write("p.txt", "A");
+  UsePreviewWindow(checking);
+  OpenPreview(checking.file);
+  EXPECT_TRUE(checking.fileWasGone);
+}
+
+TEST(PreviewPrintCaptionTest, EveryLineOfTheControlEndsWithCrLf) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"A", "A\r\n"},
+      {"A\nB", "A\r\nB\r\n"},
+      {"A\nB\n", "A\r\nB\r\n"},  // the empty line after the last line end is not counted
+      {"\n", "\r\n"},
+      {"A\n\nB", "A\r\n\r\nB\r\n"},
+  };
+  for (const auto& [text, caption] : cases) {
+    EXPECT_EQ(PreviewPrintCaption(text), caption) << text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// Form2: the preview window's controls at their designed places, LoadPreview and its handlers.
+#include "ui/form2.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/settings.h"
+#include "output/open_preview.h"
+#include "platform/error_report.h"
+#include "platform/plain_text_print.h"
+#include "platform/print_setup.h"
+#include "platform/qt_printer.h"
+#include "platform/qt_text.h"
+#include "platform/win1251.h"
+
+// Resources of a static library are registered by hand; outside any namespace, as Qt requires.
+static void InitGlyphResources() { Q_INIT_RESOURCE(kestor); }
+
+namespace {
+
+constexpr std::size_t kMaxFaceLength = 31;
+
+// A 32 x 16 glyph bitmap holds the normal picture on the left and the disabled one on the
+// right; the colour of its lower-left pixel is transparent in both.
+QIcon GlyphIcon(const QString& resource) {
+  QImage image = QImage(resource).convertToFormat(QImage::Format_ARGB32);
+  const QRgb transparent = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (row[x] == transparent) row[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  const int side = image.height();
+  QIcon icon;
+  icon.addPixmap(QPixmap::fromImage(image.copy(0, 0, side, side)), QIcon::Normal);
+  icon.addPixmap(QPixmap::fromImage(image.copy(side, 0, side, side)), QIcon::Disabled);
+  return icon;
+}
+
+QPushButton* MakeGlyphButton(QWidget* parent, const QString& glyph, QRect geometry, int iconSide) {
+  auto* button = new QPushButton(parent);
+  button->setGeometry(geometry);
+  button->setIcon(GlyphIcon(glyph));
+  button->setIconSize(QSize(iconSide, iconSide));
+  return button;
+}
+
+}  // namespace
+
+TForm2::TForm2(platform::QtCupsPrinter& printer, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
+      printer_(printer) {
+  InitGlyphResources();
+  setWindowTitle(QString::fromUtf8("просмотр файла"));
+  // Closing the preview hides it; only the main dialog's closing ends the program.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(Scaled(11));
+  setFont(font);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(192, 192, 192));  // silver
+  setPalette(pal);
+
+  RichEdit1 = new QPlainTextEdit(this);
+  RichEdit1->setGeometry(Scaled(8), Scaled(32), Scaled(545), Scaled(292));
+  RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QPalette editPalette = RichEdit1->palette();
+  editPalette.setColor(QPalette::Base, editPalette.color(QPalette::ToolTipBase));
+  RichEdit1->setPalette(editPalette);
+
+  const int iconSide = Scaled(16);
+  BitBtn2 = MakeGlyphButton(this, QStringLiteral(":/images/setup.bmp"),
+                            QRect(Scaled(48), Scaled(5), Scaled(28), Scaled(22)), iconSide);
+  BitBtn1 = MakeGlyphButton(this, QStringLiteral(":/images/print.bmp"),
+                            QRect(Scaled(8), Scaled(5), Scaled(28), Scaled(22)), iconSide);
+  connect(BitBtn2, &QPushButton::clicked, this,
+          [this] { platform::RunReported([this] { BitBtn2Click(); }); });
+  connect(BitBtn1, &QPushButton::clicked, this,
+          [this] { platform::RunReported([this] { BitBtn1Click(); }); });
+
+  setTabOrder(RichEdit1, BitBtn2);
+  setTabOrder(BitBtn2, BitBtn1);
+  RichEdit1->setFocus();
+
+  move(Scaled(90), Scaled(92));
+  resize(Scaled(559), Scaled(329));
+}
+
+int TForm2::Scaled(int pixels) const { return qRound(pixels * logicalDpiY() / 96.0); }
+
+void TForm2::LoadPreview(std::string_view faceName, std::int32_t size, std::uint8_t style,
+                         std::uint8_t charset, const std::string& text) {
+  // A window already shown stays as the user left it: not raised, activated, restored or moved.
+  if (!isVisible()) {
+    show();
+    activateWindow();
+  }
+
+  QFont font = RichEdit1->font();
+  if (!faceName.empty())
+    font.setFamily(platform::Win1251ToQString(faceName.substr(0, kMaxFaceLength)));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setBold((style & fsBold) != 0);
+  font.setItalic((style & fsItalic) != 0);
+  font.setUnderline((style & fsUnderline) != 0);
+  font.setStrikeOut((style & fsStrikeOut) != 0);
+  font.setPointSize(platform::QtCupsPrinter::DrawnPointSize(size));
+  (void)charset;  // Qt fonts carry no character set
+  RichEdit1->setFont(font);
+
+  const std::string_view shown = std::string_view(text).substr(0, text.find('\0'));
+  RichEdit1->setPlainText(platform::Win1251ToQStringLf(shown));
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}
+
+void TForm2::FormResize() {
+  const int floor = Scaled(80);
+  const int outerHeight = frameGeometry().height();
+  if (outerHeight < floor) resize(width(), height() + floor - outerHeight);
+  const QRect outer = frameGeometry();
+  RichEdit1->setGeometry(Scaled(8), Scaled(32), outer.width() - Scaled(20),
+                         outer.height() - Scaled(72));
+}
+
+void TForm2::BitBtn2Click() { platform::RunPrintSetupDialog(printer_, this); }
+
+void TForm2::BitBtn1Click() {
+  const QString text = RichEdit1->toPlainText();
+  const std::string caption =
+      PreviewPrintCaption(platform::Utf8ToWin1251(text.toUtf8().toStdString()));
+  platform::PrintPlainText(printer_, text, RichEdit1->font(), caption);
+}

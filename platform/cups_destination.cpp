@@ -69,6 +69,13 @@ std::optional<DestinationPaper> QueryPaper(const std::string& destination) {
   return paper;
 }
 
+struct CupsJob::Connection {
+  http_t* http = nullptr;
+  ~Connection() {
+    if (http != nullptr) httpClose(http);
+  }
+};
+
 CupsJob::CupsJob(const std::string& destination, const std::string& documentNameUtf8)
     : destination_(destination), documentName_(documentNameUtf8) {
   id_ = cupsCreateJob(CUPS_HTTP_DEFAULT, destination_.c_str(), documentName_.c_str(), 0, nullptr);
@@ -82,6 +89,7 @@ CupsJob::~CupsJob() {
 void CupsJob::Cancel() noexcept {
   if (done_ || id_ == 0) return;
   done_ = true;
+  connection_.reset();  // an unfinished document is dropped with its connection
   cupsCancelJob2(CUPS_HTTP_DEFAULT, destination_.c_str(), id_, 0);
 }
 
@@ -113,6 +121,33 @@ void CupsJob::SendPdf(int fd, const std::function<void()>& betweenChunks) {
     Fail("The printer did not take the whole job: " + SpoolerReason());
   }
   done_ = true;
+}
+
+void CupsJob::StartDocument() {
+  connection_ = std::make_unique<Connection>();
+  connection_->http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                   30000, nullptr);
+  if (connection_->http == nullptr) {
+    Fail("The printer did not accept the job: the print spooler could not be reached");
+  }
+  if (cupsStartDocument(connection_->http, destination_.c_str(), id_, documentName_.c_str(),
+                        CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
+    Fail("The printer did not accept the job: " + SpoolerReason());
+  }
+}
+
+void CupsJob::WriteDocument(std::string_view bytes) {
+  if (cupsWriteRequestData(connection_->http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+    Fail("The printer did not take the whole job: " + SpoolerReason());
+  }
+}
+
+void CupsJob::FinishDocument() {
+  if (cupsFinishDocument(connection_->http, destination_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    Fail("The printer did not take the whole job: " + SpoolerReason());
+  }
+  done_ = true;
+  connection_.reset();
 }
 
 }  // namespace platform

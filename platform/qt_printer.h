@@ -57,6 +57,12 @@ class QtCupsPrinter final : public TPrinter {
   // the given paper, or on the destination's default paper when none is given.
   void SetDestination(const std::string& name, std::optional<DestinationPaper> paper);
 
+  // Whether the text device's jobs may use the text canvas where the face allows (the default);
+  // off, they are drawn by Qt as the preview's are.
+  void SetTextCanvasAllowed(bool allowed) { textCanvasAllowed_ = allowed; }
+  // Whether the open job is on the text canvas.
+  bool OnTextCanvas() const;
+
   // The point size the canvas font is drawn at: sizes below 1 point take the default 10
   // points, sizes above kMaxPoints are drawn at kMaxPoints (larger than any page).
   static constexpr int kMaxPoints = 1000;
@@ -64,7 +70,10 @@ class QtCupsPrinter final : public TPrinter {
 
  private:
   struct Job;
+  struct QtJob;
   void SelectDefaultPrinter();
+  DestinationPaper JobPaper();
+  std::string DocumentName() const;
   QFont CanvasFont() const;
 
   std::string title_;
@@ -75,6 +84,7 @@ class QtCupsPrinter final : public TPrinter {
   TPrinterOrientation orientation_ = TPrinterOrientation::poPortrait;
   std::string destination_;
   std::optional<DestinationPaper> chosenPaper_;  // from the print-setup dialog
+  bool textCanvasAllowed_ = true;
   std::unique_ptr<Job> job_;
 };
 

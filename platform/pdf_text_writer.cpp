@@ -1,0 +1,328 @@
+// The streaming text PDF: one content stream and one page object per page, the font at the end.
+#include "platform/pdf_text_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/win1251.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kHandOnSize = 64 * 1024;
+constexpr int kCatalog = 1;
+
+void AppendInt(std::string& out, long long value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+void AppendReal(std::string& out, double value) {
+  char buffer[32];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.4f", value);
+  std::string_view text(buffer, static_cast<std::size_t>(n));
+  while (text.back() == '0') text.remove_suffix(1);
+  if (text.back() == '.') text.remove_suffix(1);
+  out += text;
+}
+
+void AppendHex4(std::string& out, unsigned value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+}
+
+// A byte of a string literal: the delimiters and the backslash are escaped, and so is CR, which
+// a reader would otherwise take for a line end.
+void AppendLiteralByte(std::string& out, unsigned char byte) {
+  switch (byte) {
+    case '(':
+    case ')':
+    case '\\':
+      out += '\\';
+      out += static_cast<char>(byte);
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    default:
+      out += static_cast<char>(byte);
+  }
+}
+
+std::string Utf16Hex(const std::string& utf8) {
+  std::string out = "<FEFF";
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    unsigned code = c;
+    std::size_t n = 1;
+    if (c >= 0xE0 && i + 2 < utf8.size()) {
+      code = ((c & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
+      n = 3;
+    } else if (c >= 0xC0 && i + 1 < utf8.size()) {
+      code = ((c & 0x1Fu) << 6) | (utf8[i + 1] & 0x3Fu);
+      n = 2;
+    }
+    AppendHex4(out, code);
+    i += n;
+  }
+  return out + ">";
+}
+
+}  // namespace
+
+PdfTextWriter::PdfTextWriter(Sink sink, const PdfPageSetup& setup, const FontFace& face,
+                             const std::string& title)
+    : sink_(std::move(sink)), setup_(setup), face_(face), title_(title) {
+  if (deflateInit(&zs_, Z_BEST_SPEED) != Z_OK) throw std::runtime_error("zlib failed");
+  zsReady_ = true;
+  for (std::size_t b = 0; b < 256; ++b) {
+    const std::uint16_t glyph = face_.Glyphs()[b];
+    AppendLiteralByte(encoded_[b], static_cast<unsigned char>(glyph >> 8));
+    AppendLiteralByte(encoded_[b], static_cast<unsigned char>(glyph & 0xFF));
+  }
+  offsets_.assign(1, 0);
+  Emit("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  ReserveObject();  // the catalog
+  pagesObject_ = ReserveObject();
+  fontObject_ = ReserveObject();
+  content_.reserve(64 * 1024);
+}
+
+PdfTextWriter::~PdfTextWriter() {
+  if (zsReady_) deflateEnd(&zs_);
+}
+
+int PdfTextWriter::ReserveObject() {
+  offsets_.push_back(0);
+  return static_cast<int>(offsets_.size() - 1);
+}
+
+void PdfTextWriter::BeginObject(int number) {
+  offsets_[static_cast<std::size_t>(number)] = offset_ + out_.size();
+  AppendInt(out_, number);
+  out_ += " 0 obj\n";
+}
+
+int PdfTextWriter::BeginObject() {
+  const int number = ReserveObject();
+  BeginObject(number);
+  return number;
+}
+
+void PdfTextWriter::Emit(std::string_view bytes) {
+  out_ += bytes;
+  if (out_.size() >= kHandOnSize) Drain();
+}
+
+void PdfTextWriter::Drain() {
+  if (out_.empty()) return;
+  sink_(out_);
+  offset_ += out_.size();
+  out_.clear();
+}
+
+std::string_view PdfTextWriter::Deflate(std::string_view data, int level) {
+  deflateReset(&zs_);
+  deflateParams(&zs_, level, Z_DEFAULT_STRATEGY);
+  deflated_.resize(deflateBound(&zs_, data.size()));
+  zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs_.avail_in = static_cast<uInt>(data.size());
+  zs_.next_out = reinterpret_cast<Bytef*>(deflated_.data());
+  zs_.avail_out = static_cast<uInt>(deflated_.size());
+  if (deflate(&zs_, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("zlib failed");
+  return std::string_view(deflated_.data(), deflated_.size() - zs_.avail_out);
+}
+
+void PdfTextWriter::WriteStream(int number, std::string_view dict, std::string_view data,
+                                bool compress) {
+  const std::string_view body = compress ? Deflate(data, Z_DEFAULT_COMPRESSION) : data;
+  BeginObject(number);
+  out_ += "<<";
+  out_ += dict;
+  out_ += "/Length ";
+  AppendInt(out_, static_cast<long long>(body.size()));
+  if (compress) out_ += "/Filter/FlateDecode";
+  out_ += ">>stream\n";
+  Emit(body);
+  Emit("\nendstream\nendobj\n");
+}
+
+void PdfTextWriter::Text(int x, int y, std::string_view text) {
+  if (text.empty()) return;
+  content_ += "1 0 0 -1 ";
+  AppendInt(content_, x);
+  content_ += ' ';
+  AppendInt(content_, y + face_.Ascent());
+  content_ += " Tm(";
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    used_[b] = true;
+    content_ += encoded_[b];
+  }
+  content_ += ")Tj\n";
+}
+
+void PdfTextWriter::Fill(int x, int y, int width, int height) {
+  content_ += "ET ";
+  for (const int v : {x, y, width, height}) {
+    AppendInt(content_, v);
+    content_ += ' ';
+  }
+  content_ += "re f BT/F1 ";
+  AppendInt(content_, face_.PixelSize());
+  content_ += " Tf\n";
+}
+
+void PdfTextWriter::EndPage() {
+  // Device units from the printable area's top-left corner, y downwards; text flips back up.
+  std::string page;
+  const double scale = 72.0 / setup_.dpi;
+  AppendReal(page, scale);
+  page += " 0 0 ";
+  AppendReal(page, -scale);
+  page += ' ';
+  AppendInt(page, setup_.leftPt);
+  page += ' ';
+  AppendInt(page, setup_.heightPt - setup_.topPt);
+  page += " cm BT/F1 ";
+  AppendInt(page, face_.PixelSize());
+  page += " Tf\n";
+  page += content_;
+  page += "ET\n";
+  content_.clear();
+
+  const std::string_view body = Deflate(page, Z_BEST_SPEED);
+  const int contents = BeginObject();
+  out_ += "<</Length ";
+  AppendInt(out_, static_cast<long long>(body.size()));
+  out_ += "/Filter/FlateDecode>>stream\n";
+  Emit(body);
+  Emit("\nendstream\nendobj\n");
+  const int pageObject = BeginObject();
+  out_ += "<</Type/Page/Parent ";
+  AppendInt(out_, pagesObject_);
+  out_ += " 0 R/MediaBox[0 0 ";
+  AppendInt(out_, setup_.widthPt);
+  out_ += ' ';
+  AppendInt(out_, setup_.heightPt);
+  out_ += "]/Resources<</Font<</F1 ";
+  AppendInt(out_, fontObject_);
+  out_ += " 0 R>>>>/Contents ";
+  AppendInt(out_, contents);
+  out_ += " 0 R>>\nendobj\n";
+  pageObjects_.push_back(pageObject);
+  Drain();  // the spooler gets every page as soon as it is finished
+}
+
+void PdfTextWriter::NewPage() { EndPage(); }
+
+void PdfTextWriter::WriteFont() {
+  std::vector<std::uint16_t> glyphs;
+  std::string widths = "[";
+  std::string cmap;
+  int cmapEntries = 0;
+  // Glyphs shared by several bytes (the control bytes' missing-glyph box) appear once.
+  std::vector<std::pair<std::uint16_t, int>> byGlyph;
+  for (std::size_t b = 0; b < 256; ++b) {
+    if (!used_[b]) continue;
+    byGlyph.emplace_back(face_.Glyphs()[b], static_cast<int>(b));
+  }
+  std::sort(byGlyph.begin(), byGlyph.end());
+  std::string bfchar;
+  for (std::size_t i = 0; i < byGlyph.size(); ++i) {
+    const auto [glyph, byte] = byGlyph[i];
+    if (i > 0 && byGlyph[i - 1].first == glyph) continue;
+    glyphs.push_back(glyph);
+    AppendInt(widths, glyph);
+    widths += '[';
+    AppendReal(widths,
+               face_.Advances()[static_cast<std::size_t>(byte)] * 1000.0 / face_.PixelSize());
+    widths += ']';
+    if (glyph == 0) continue;  // the missing-glyph box stands for no character
+    bfchar += '<';
+    AppendHex4(bfchar, glyph);
+    bfchar += "><";
+    AppendHex4(bfchar, Win1251ToUnicode(static_cast<unsigned char>(byte)));
+    bfchar += ">\n";
+    if (++cmapEntries % 100 == 0) {
+      cmap += "100 beginbfchar\n" + bfchar + "endbfchar\n";
+      bfchar.clear();
+    }
+  }
+  widths += ']';
+  if (cmapEntries % 100 != 0) {
+    cmap += std::to_string(cmapEntries % 100) + " beginbfchar\n" + bfchar + "endbfchar\n";
+  }
+
+  const std::string subset = face_.Subset(glyphs);
+  if (subset.empty()) throw std::runtime_error("The font could not be embedded");
+  const std::string name = "KESTOR+" + face_.PostScriptName();
+  const int cidFont = ReserveObject();
+  const int descriptor = ReserveObject();
+  const int fontFile = ReserveObject();
+  const int toUnicode = ReserveObject();
+
+  BeginObject(fontObject_);
+  out_ += "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts[" +
+          std::to_string(cidFont) + " 0 R]/ToUnicode " + std::to_string(toUnicode) +
+          " 0 R>>\nendobj\n";
+  BeginObject(cidFont);
+  out_ += "<</Type/Font/Subtype/CIDFontType2/BaseFont/" + name +
+          "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " +
+          std::to_string(descriptor) + " 0 R/CIDToGIDMap/Identity/W " + widths + ">>\nendobj\n";
+  const FontFace::Descriptor& d = face_.PdfDescriptor();
+  BeginObject(descriptor);
+  out_ += "<</Type/FontDescriptor/FontName/" + name + "/Flags " +
+          std::to_string(face_.FixedPitch() ? 5 : 4) + "/FontBBox[" + std::to_string(d.bbox[0]) +
+          ' ' + std::to_string(d.bbox[1]) + ' ' + std::to_string(d.bbox[2]) + ' ' +
+          std::to_string(d.bbox[3]) + "]/ItalicAngle " + std::to_string(d.italicAngle) +
+          "/Ascent " + std::to_string(d.ascent) + "/Descent " + std::to_string(d.descent) +
+          "/CapHeight " + std::to_string(d.capHeight) + "/StemV " + std::to_string(d.stemV) +
+          "/FontFile2 " + std::to_string(fontFile) + " 0 R>>\nendobj\n";
+  WriteStream(fontFile, "/Length1 " + std::to_string(subset.size()), subset, true);
+  const std::string unicodeMap =
+      "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
+      "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n" +
+      cmap + "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+  WriteStream(toUnicode, "", unicodeMap, true);
+}
+
+void PdfTextWriter::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  EndPage();
+  WriteFont();
+  BeginObject(pagesObject_);
+  out_ += "<</Type/Pages/Count ";
+  AppendInt(out_, static_cast<long long>(pageObjects_.size()));
+  out_ += "/Kids[";
+  for (const int page : pageObjects_) {
+    AppendInt(out_, page);
+    out_ += " 0 R ";
+    if (out_.size() >= kHandOnSize) Drain();
+  }
+  out_ += "]>>\nendobj\n";
+  BeginObject(kCatalog);
+  out_ += "<</Type/Catalog/Pages " + std::to_string(pagesObject_) + " 0 R>>\nendobj\n";
+  const int info = BeginObject();
+  out_ += "<</Title" + Utf16Hex(title_) + "/Producer(kestor)/Creator(kestor)>>\nendobj\n";
+
+  const std::size_t xref = offset_ + out_.size();
+  out_ += "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
+  for (std::size_t i = 1; i < offsets_.size(); ++i) {
+    char entry[24];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets_[i]);
+    out_ += entry;
+    if (out_.size() >= kHandOnSize) Drain();
+  }
+  out_ += "trailer\n<</Size " + std::to_string(offsets_.size()) + "/Root 1 0 R/Info " +
+          std::to_string(info) + " 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  Drain();
+}
+
+}  // namespace platform

@@ -141,7 +141,9 @@ std::unique_ptr<FontFace> FontFace::Open(const FaceRequest& request) {
     const char16_t c = Win1251ToUnicode(static_cast<unsigned char>(b));
     FT_UInt glyph = 0;
     // Control bytes are drawn as the face's missing-glyph box, as Qt draws them.
-    if (c >= 0x20 && c != 0x7F) {
+    if (c == u'\t') {
+      glyph = FT_Get_Char_Index(face, u' ');  // Qt measures a TAB as a space
+    } else if (c >= 0x20 && c != 0x7F) {
       glyph = FT_Get_Char_Index(face, c);
       // The undefined byte 0x98 keeps the missing-glyph box; any other missing character would
       // be taken from another face by Qt, which this canvas does not do.

@@ -1,7 +1,6 @@
 // The streaming text PDF: one content stream and one page object per page, the font at the end.
 #include "platform/pdf_text_writer.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -78,11 +77,6 @@ PdfTextWriter::PdfTextWriter(Sink sink, const PdfPageSetup& setup, const FontFac
     : sink_(std::move(sink)), setup_(setup), face_(face), title_(title) {
   if (deflateInit(&zs_, Z_BEST_SPEED) != Z_OK) throw std::runtime_error("zlib failed");
   zsReady_ = true;
-  for (std::size_t b = 0; b < 256; ++b) {
-    const std::uint16_t glyph = face_.Glyphs()[b];
-    AppendLiteralByte(encoded_[b], static_cast<unsigned char>(glyph >> 8));
-    AppendLiteralByte(encoded_[b], static_cast<unsigned char>(glyph & 0xFF));
-  }
   offsets_.assign(1, 0);
   Emit("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
   ReserveObject();  // the catalog
@@ -157,10 +151,15 @@ void PdfTextWriter::Text(int x, int y, std::string_view text) {
   content_ += ' ';
   AppendInt(content_, y + face_.Ascent());
   content_ += " Tm(";
+  // The font's codes are the Windows-1251 bytes themselves, one byte a character.
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
     used_[b] = true;
-    content_ += encoded_[b];
+    if (b == '(' || b == ')' || b == '\\' || b == '\r') {
+      AppendLiteralByte(content_, b);
+    } else {
+      content_ += c;
+    }
   }
   content_ += ")Tj\n";
 }
@@ -220,41 +219,40 @@ void PdfTextWriter::EndPage() {
 void PdfTextWriter::NewPage() { EndPage(); }
 
 void PdfTextWriter::WriteFont() {
+  // Character codes are single bytes; each byte is its own CID, and the CID-to-glyph map and the
+  // widths are indexed by it.
   std::vector<std::uint16_t> glyphs;
+  std::string cidToGid(512, '\0');
   std::string widths = "[";
-  std::string cmap;
-  int cmapEntries = 0;
-  // Glyphs shared by several bytes (the control bytes' missing-glyph box) appear once.
-  std::vector<std::pair<std::uint16_t, int>> byGlyph;
+  std::string bfchar;
+  int entries = 0;
+  std::string unicodeRanges;
   for (std::size_t b = 0; b < 256; ++b) {
     if (!used_[b]) continue;
-    byGlyph.emplace_back(face_.Glyphs()[b], static_cast<int>(b));
-  }
-  std::sort(byGlyph.begin(), byGlyph.end());
-  std::string bfchar;
-  for (std::size_t i = 0; i < byGlyph.size(); ++i) {
-    const auto [glyph, byte] = byGlyph[i];
-    if (i > 0 && byGlyph[i - 1].first == glyph) continue;
+    const std::uint16_t glyph = face_.Glyphs()[b];
     glyphs.push_back(glyph);
-    AppendInt(widths, glyph);
+    cidToGid[2 * b] = static_cast<char>(glyph >> 8);
+    cidToGid[2 * b + 1] = static_cast<char>(glyph & 0xFF);
+    AppendInt(widths, static_cast<long long>(b));
     widths += '[';
-    AppendReal(widths,
-               face_.Advances()[static_cast<std::size_t>(byte)] * 1000.0 / face_.PixelSize());
+    AppendReal(widths, face_.Advances()[b] * 1000.0 / face_.PixelSize());
     widths += ']';
     if (glyph == 0) continue;  // the missing-glyph box stands for no character
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     bfchar += '<';
-    AppendHex4(bfchar, glyph);
+    bfchar += kDigits[b >> 4];
+    bfchar += kDigits[b & 0xF];
     bfchar += "><";
-    AppendHex4(bfchar, Win1251ToUnicode(static_cast<unsigned char>(byte)));
+    AppendHex4(bfchar, Win1251ToUnicode(static_cast<unsigned char>(b)));
     bfchar += ">\n";
-    if (++cmapEntries % 100 == 0) {
-      cmap += "100 beginbfchar\n" + bfchar + "endbfchar\n";
+    if (++entries % 100 == 0) {
+      unicodeRanges += "100 beginbfchar\n" + bfchar + "endbfchar\n";
       bfchar.clear();
     }
   }
   widths += ']';
-  if (cmapEntries % 100 != 0) {
-    cmap += std::to_string(cmapEntries % 100) + " beginbfchar\n" + bfchar + "endbfchar\n";
+  if (entries % 100 != 0) {
+    unicodeRanges += std::to_string(entries % 100) + " beginbfchar\n" + bfchar + "endbfchar\n";
   }
 
   const std::string subset = face_.Subset(glyphs);
@@ -264,15 +262,18 @@ void PdfTextWriter::WriteFont() {
   const int descriptor = ReserveObject();
   const int fontFile = ReserveObject();
   const int toUnicode = ReserveObject();
+  const int encoding = ReserveObject();
+  const int glyphMap = ReserveObject();
+  const std::string identity = "<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>";
 
   BeginObject(fontObject_);
-  out_ += "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts[" +
-          std::to_string(cidFont) + " 0 R]/ToUnicode " + std::to_string(toUnicode) +
-          " 0 R>>\nendobj\n";
+  out_ += "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding " + std::to_string(encoding) +
+          " 0 R/DescendantFonts[" + std::to_string(cidFont) + " 0 R]/ToUnicode " +
+          std::to_string(toUnicode) + " 0 R>>\nendobj\n";
   BeginObject(cidFont);
-  out_ += "<</Type/Font/Subtype/CIDFontType2/BaseFont/" + name +
-          "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " +
-          std::to_string(descriptor) + " 0 R/CIDToGIDMap/Identity/W " + widths + ">>\nendobj\n";
+  out_ += "<</Type/Font/Subtype/CIDFontType2/BaseFont/" + name + "/CIDSystemInfo" + identity +
+          "/FontDescriptor " + std::to_string(descriptor) + " 0 R/CIDToGIDMap " +
+          std::to_string(glyphMap) + " 0 R/W " + widths + ">>\nendobj\n";
   const FontFace::Descriptor& d = face_.PdfDescriptor();
   BeginObject(descriptor);
   out_ += "<</Type/FontDescriptor/FontName/" + name + "/Flags " +
@@ -283,12 +284,23 @@ void PdfTextWriter::WriteFont() {
           "/CapHeight " + std::to_string(d.capHeight) + "/StemV " + std::to_string(d.stemV) +
           "/FontFile2 " + std::to_string(fontFile) + " 0 R>>\nendobj\n";
   WriteStream(fontFile, "/Length1 " + std::to_string(subset.size()), subset, true);
+  WriteStream(glyphMap, "", cidToGid, true);
+  const std::string byteCodes =
+      "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo" +
+      identity +
+      " def\n/CMapName/Kestor-Byte-Codes def\n/CMapType 1 def\n"
+      "1 begincodespacerange\n<00><FF>\nendcodespacerange\n"
+      "1 begincidrange\n<00><FF>0\nendcidrange\n"
+      "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+  WriteStream(encoding, "/Type/CMap/CMapName/Kestor-Byte-Codes/CIDSystemInfo" + identity, byteCodes,
+              false);
   const std::string unicodeMap =
       "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
       "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
-      "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n" +
-      cmap + "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+      "1 begincodespacerange\n<00><FF>\nendcodespacerange\n" +
+      unicodeRanges + "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
   WriteStream(toUnicode, "", unicodeMap, true);
 }
 

@@ -72,7 +72,6 @@ class PdfTextWriter {
   std::string deflated_;
   z_stream zs_{};
   bool zsReady_ = false;
-  std::array<std::string, 256> encoded_{};  // each byte's glyph as a string literal's content
   std::array<bool, 256> used_{};
   int pagesObject_ = 0;
   int fontObject_ = 0;

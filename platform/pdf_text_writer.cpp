@@ -75,7 +75,7 @@ std::string Utf16Hex(const std::string& utf8) {
 PdfTextWriter::PdfTextWriter(Sink sink, const PdfPageSetup& setup, const FontFace& face,
                              const std::string& title)
     : sink_(std::move(sink)), setup_(setup), face_(face), title_(title) {
-  if (deflateInit(&zs_, Z_BEST_SPEED) != Z_OK) throw std::runtime_error("zlib failed");
+  if (deflateInit(&zs_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("zlib failed");
   zsReady_ = true;
   offsets_.assign(1, 0);
   Emit("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -83,6 +83,7 @@ PdfTextWriter::PdfTextWriter(Sink sink, const PdfPageSetup& setup, const FontFac
   pagesObject_ = ReserveObject();
   fontObject_ = ReserveObject();
   content_.reserve(64 * 1024);
+  BeginPage();
 }
 
 PdfTextWriter::~PdfTextWriter() {
@@ -118,9 +119,8 @@ void PdfTextWriter::Drain() {
   out_.clear();
 }
 
-std::string_view PdfTextWriter::Deflate(std::string_view data, int level) {
+std::string_view PdfTextWriter::Deflate(std::string_view data) {
   deflateReset(&zs_);
-  deflateParams(&zs_, level, Z_DEFAULT_STRATEGY);
   deflated_.resize(deflateBound(&zs_, data.size()));
   zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   zs_.avail_in = static_cast<uInt>(data.size());
@@ -132,7 +132,7 @@ std::string_view PdfTextWriter::Deflate(std::string_view data, int level) {
 
 void PdfTextWriter::WriteStream(int number, std::string_view dict, std::string_view data,
                                 bool compress) {
-  const std::string_view body = compress ? Deflate(data, Z_DEFAULT_COMPRESSION) : data;
+  const std::string_view body = compress ? Deflate(data) : data;
   BeginObject(number);
   out_ += "<<";
   out_ += dict;
@@ -175,31 +175,34 @@ void PdfTextWriter::Fill(int x, int y, int width, int height) {
   content_ += " Tf\n";
 }
 
-void PdfTextWriter::EndPage() {
-  // Device units from the printable area's top-left corner, y downwards; text flips back up.
-  std::string page;
-  const double scale = 72.0 / setup_.dpi;
-  AppendReal(page, scale);
-  page += " 0 0 ";
-  AppendReal(page, -scale);
-  page += ' ';
-  AppendInt(page, setup_.leftPt);
-  page += ' ';
-  AppendInt(page, setup_.heightPt - setup_.topPt);
-  page += " cm BT/F1 ";
-  AppendInt(page, face_.PixelSize());
-  page += " Tf\n";
-  page += content_;
-  page += "ET\n";
+void PdfTextWriter::BeginPage() {
   content_.clear();
+  // Device units from the printable area's top-left corner, y downwards; text flips back up.
+  const double scale = 72.0 / setup_.dpi;
+  AppendReal(content_, scale);
+  content_ += " 0 0 ";
+  AppendReal(content_, -scale);
+  content_ += ' ';
+  AppendInt(content_, setup_.leftPt);
+  content_ += ' ';
+  AppendInt(content_, setup_.heightPt - setup_.topPt);
+  content_ += " cm BT/F1 ";
+  AppendInt(content_, face_.PixelSize());
+  content_ += " Tf\n";
+}
 
-  const std::string_view body = Deflate(page, Z_BEST_SPEED);
+void PdfTextWriter::EndPage() {
+  content_ += "ET\n";
+  // Page contents go uncompressed: on the way to the spooler, deflating them took longer than
+  // sending the bytes it saved (kestor's own page model is compact enough without it).
   const int contents = BeginObject();
   out_ += "<</Length ";
-  AppendInt(out_, static_cast<long long>(body.size()));
-  out_ += "/Filter/FlateDecode>>stream\n";
-  Emit(body);
-  Emit("\nendstream\nendobj\n");
+  AppendInt(out_, static_cast<long long>(content_.size()));
+  out_ += ">>stream\n";
+  Drain();
+  sink_(content_);
+  offset_ += content_.size();
+  out_ += "\nendstream\nendobj\n";
   const int pageObject = BeginObject();
   out_ += "<</Type/Page/Parent ";
   AppendInt(out_, pagesObject_);
@@ -216,7 +219,10 @@ void PdfTextWriter::EndPage() {
   Drain();  // the spooler gets every page as soon as it is finished
 }
 
-void PdfTextWriter::NewPage() { EndPage(); }
+void PdfTextWriter::NewPage() {
+  EndPage();
+  BeginPage();
+}
 
 void PdfTextWriter::WriteFont() {
   // Character codes are single bytes; each byte is its own CID, and the CID-to-glyph map and the

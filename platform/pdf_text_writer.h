@@ -54,11 +54,12 @@ class PdfTextWriter {
   int ReserveObject();
   void BeginObject(int number);
   void WriteStream(int number, std::string_view dict, std::string_view data, bool compress);
+  void BeginPage();
   void EndPage();
   void WriteFont();
   void Emit(std::string_view bytes);
   void Drain();
-  std::string_view Deflate(std::string_view data, int level);
+  std::string_view Deflate(std::string_view data);
 
   Sink sink_;
   PdfPageSetup setup_;
@@ -68,8 +69,8 @@ class PdfTextWriter {
   std::size_t offset_ = 0;            // bytes handed on before out_
   std::vector<std::size_t> offsets_;  // of each object, by number
   std::vector<int> pageObjects_;
-  std::string content_;  // the open page
-  std::string deflated_;
+  std::string content_;   // the open page
+  std::string deflated_;  // the font's streams
   z_stream zs_{};
   bool zsReady_ = false;
   std::array<bool, 256> used_{};

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "output/print_file.h"
@@ -164,6 +165,50 @@ TEST_F(TextCanvasTest, FullWidthLineEndsInsideThePrintableAreaOnBothCanvases) {
     const double right = RightmostEdge(job);
     EXPECT_GT(right, 556.9) << "35 + 87 x 6 points";
     EXPECT_LE(right, 560.0) << "the printable area ends 35 points from the right";
+  }
+}
+
+// Ink on the first page rendered in grey at 72 dpi: the sum of how far each pixel is from white.
+long Ink(const fs::path& pdf) {
+  const auto run = kestor::test::RunProcess(
+      {"pdftoppm", "-gray", "-r", "72", "-f", "1", "-l", "1", pdf.string()},
+      kestor::test::CurrentEnvironment());
+  // A binary PGM: "P5", width, height, maximum value, then one byte a pixel.
+  std::istringstream in(run.out);
+  std::string magic;
+  int width = 0, height = 0, max = 0;
+  in >> magic >> width >> height >> max;
+  in.get();
+  long ink = 0;
+  for (int i = 0; i < width * height; ++i) ink += 255 - in.get();
+  return ink;
+}
+
+TEST_F(TextCanvasTest, StylesPrintOnTheCanvas) {
+  printer.SetDestination("capture", std::nullopt);
+  const std::string report = std::string(60, 'x') + "\r\n";
+  Use({"Courier New", 12, 0});
+  const fs::path plain = PrintReport(report);
+  const long plainInk = Ink(plain);
+  EXPECT_GT(plainInk, 0);
+  const struct {
+    std::uint8_t style;
+    const char* font;  // a word of the embedded face's name, or nothing
+  } cases[] = {{1, "Bold"}, {2, "Italic"}, {3, "BoldItalic"}, {4, nullptr}, {8, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    Use({"Courier New", 12, c.style});
+    const fs::path job = PrintReport(report);
+    EXPECT_NE(PdfText(job).find(std::string(60, 'x')), std::string::npos);
+    if (c.font != nullptr) {
+      const auto fonts =
+          kestor::test::RunProcess({"pdffonts", job.string()}, kestor::test::CurrentEnvironment());
+      EXPECT_NE(fonts.out.find(std::string("LiberationMono-") + c.font), std::string::npos)
+          << fonts.out;
+    } else {
+      // A line under or through 60 characters, 432 points long, adds ink of its own.
+      EXPECT_GT(Ink(job), plainInk + 100 * 255) << plainInk;
+    }
   }
 }
 

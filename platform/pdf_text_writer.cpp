@@ -3,8 +3,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <stdexcept>
 
+#include "platform/exceptions.h"
 #include "platform/win1251.h"
 
 namespace platform {
@@ -75,7 +75,8 @@ std::string Utf16Hex(const std::string& utf8) {
 PdfTextWriter::PdfTextWriter(Sink sink, const PdfPageSetup& setup, const FontFace& face,
                              const std::string& title)
     : sink_(std::move(sink)), setup_(setup), face_(face), title_(title) {
-  if (deflateInit(&zs_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("zlib failed");
+  if (deflateInit(&zs_, Z_DEFAULT_COMPRESSION) != Z_OK)
+    throw EPrinter("The print job could not be written: the compressor failed");
   zsReady_ = true;
   offsets_.assign(1, 0);
   Emit("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -126,7 +127,8 @@ std::string_view PdfTextWriter::Deflate(std::string_view data) {
   zs_.avail_in = static_cast<uInt>(data.size());
   zs_.next_out = reinterpret_cast<Bytef*>(deflated_.data());
   zs_.avail_out = static_cast<uInt>(deflated_.size());
-  if (deflate(&zs_, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("zlib failed");
+  if (deflate(&zs_, Z_FINISH) != Z_STREAM_END)
+    throw EPrinter("The print job could not be written: the compressor failed");
   return std::string_view(deflated_.data(), deflated_.size() - zs_.avail_out);
 }
 
@@ -262,7 +264,8 @@ void PdfTextWriter::WriteFont() {
   }
 
   const std::string subset = face_.Subset(glyphs);
-  if (subset.empty()) throw std::runtime_error("The font could not be embedded");
+  if (subset.empty())
+    throw EPrinter("The print job could not be written: the font could not be embedded");
   const std::string name = "KESTOR+" + face_.PostScriptName();
   const int cidFont = ReserveObject();
   const int descriptor = ReserveObject();

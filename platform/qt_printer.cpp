@@ -243,8 +243,9 @@ void QtCupsPrinter::TextOut(int x, int y, std::string_view text) {
     job_->text->TextOut(x, y, text);
     return;
   }
-  // Every glyph goes where the advance table puts it, not where Qt's own advances at its drawing
-  // size would, so a line ends where the device measured it.
+  // WORKAROUND: drawText places glyphs by Qt's own advances at its drawing size, which differ
+  // from the measured ones; a glyph run puts every glyph where the advance table does, so a line
+  // ends where the device measured it.
   QtJob& qt = *job_->qt;
   const QPointF baseline(x, y + job_->ascent);
   QList<quint32> glyphs;

@@ -142,6 +142,8 @@ void QtCupsPrinter::BeginDoc() {
 
 void QtCupsPrinter::BeginQtDoc() {
   const DestinationPaper paper = JobPaper();
+  // Qt's fonts and PDF engine need the application object, which batch use makes only now.
+  if (QCoreApplication::instance() == nullptr && makeApplication_) makeApplication_();
   auto job = std::make_unique<Job>();
   job->qt = std::make_unique<QtJob>();
   QtJob& qt = *job->qt;

@@ -1,6 +1,7 @@
 // The printer object on Linux: pages drawn by Qt into a PDF, submitted to CUPS as one job.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ class QtCupsPrinter final : public TPrinter {
   // the given paper, or on the destination's default paper when none is given.
   void SetDestination(const std::string& name, std::optional<DestinationPaper> paper);
 
+  // Called before a job is drawn by Qt when no application object exists yet, to make one.
+  void SetApplicationMaker(std::function<void()> make) { makeApplication_ = std::move(make); }
+
   // Whether the text device's jobs may use the text canvas where the face allows (the default);
   // off, they are drawn by Qt as the preview's are.
   void SetTextCanvasAllowed(bool allowed) { textCanvasAllowed_ = allowed; }
@@ -85,6 +89,7 @@ class QtCupsPrinter final : public TPrinter {
   std::string destination_;
   std::optional<DestinationPaper> chosenPaper_;  // from the print-setup dialog
   bool textCanvasAllowed_ = true;
+  std::function<void()> makeApplication_;
   std::unique_ptr<Job> job_;
 };
 

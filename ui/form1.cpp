@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "app/settings.h"
 #include "output/print_file.h"
@@ -37,6 +38,27 @@ void SetTextIfChanged(QLineEdit* edit, const QString& text) {
 }  // namespace
 
 TForm1::TForm1(const CommandLine& words, QWidget* parent) : QWidget(parent) {
+  BuildControls();
+  platform::RunReported([&] { outcome_ = FormCreate(words, *this); });
+}
+
+TForm1::TForm1(const StartupResult& start, QWidget* parent) : QWidget(parent) {
+  BuildControls();
+  outcome_ = start.outcome;
+  const RecordedSettingsView& shown = start.shown;
+  if (shown.fontName) ShowFontName(*shown.fontName);
+  if (shown.fontSize) ShowFontSize(*shown.fontSize);
+  if (shown.orientation) {
+    // Start-up already applied this orientation; showing it must not apply it again.
+    const QSignalBlocker quiet(orientationItems_);
+    orientationItems_->button(*shown.orientation)->setChecked(true);
+  }
+  if (shown.leftIndent) ShowLeftIndent(*shown.leftIndent);
+  if (shown.fileName) SetFileName(*shown.fileName);
+  ApplyFileReadyRule();
+}
+
+void TForm1::BuildControls() {
   setWindowTitle(QString::fromUtf8("Печать из \"ЛУДАРа\""));
   setFixedSize(207, 231);
   setAutoFillBackground(true);
@@ -69,8 +91,6 @@ TForm1::TForm1(const CommandLine& words, QWidget* parent) : QWidget(parent) {
   Edit4->setText(QStringLiteral("0"));
   Button7 = MakeButton(this, "В буфер", QRect(144, 200, 57, 25));
   Button8 = MakeButton(this, "Просмотр", QRect(8, 200, 57, 25));
-
-  platform::RunReported([&] { outcome_ = FormCreate(words, *this); });
 }
 
 void TForm1::ShowFontName(std::string_view win1251Name) {

@@ -18,6 +18,8 @@ class TForm1 final : public QWidget, public TSettingsView {
  public:
   // Builds the controls at their designed places, then runs the start-up decision.
   explicit TForm1(const CommandLine& words, QWidget* parent = nullptr);
+  // Builds the controls and shows what a start-up run before any window showed.
+  explicit TForm1(const StartupResult& start, QWidget* parent = nullptr);
 
   // True when start-up printed the file handed over and the program is to end.
   bool BatchPrinted() const { return outcome_ == StartupOutcome::kPrinted; }
@@ -41,6 +43,7 @@ class TForm1 final : public QWidget, public TSettingsView {
   QPushButton* Button8 = nullptr;
 
  private:
+  void BuildControls();
   void RadioGroup1Click();
   void Button4Click();
   void Edit3Change();

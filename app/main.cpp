@@ -1,10 +1,13 @@
 // Program entry: the application object, the printer, Form1 and its start-up decision.
 #include <QApplication>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/startup.h"
 #include "platform/display.h"
+#include "platform/error_report.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_printer.h"
 #include "ui/form1.h"
@@ -29,13 +32,27 @@ int main(int argc, char** argv) {
   // Qt would take arguments such as -style for itself; the words belong to the DOS program.
   const CommandLine words = ParseCommandLine(std::span<const char* const>(argv + 1, argc - 1));
   platform::ChooseQtPlatform();
+
+  // The application object is made only when a window, an error box or Qt's drawing needs it:
+  // a batch print on the text canvas runs without the toolkit.
   int qtArgc = 1;
-  QApplication app(qtArgc, argv);
+  std::optional<QApplication> app;
+  const auto makeApplication = [&] {
+    if (app) return;
+    app.emplace(qtArgc, argv);
+  };
 
   platform::QtCupsPrinter printer;
+  printer.SetApplicationMaker(makeApplication);
   UsePrinter(printer);
 
-  TForm1 form1(words);
+  // Nothing shows a window in batch use, so start-up runs before any is built.
+  const StartupResult start = RunStartup(words);
+  if (start.outcome == StartupOutcome::kPrinted && !start.error) return 0;
+  makeApplication();
+  if (start.error) platform::RunReported([&] { std::rethrow_exception(start.error); });
+
+  TForm1 form1(start);
   if (form1.BatchPrinted()) return 0;
   if (!platform::CanShowWindows()) {
     std::cerr << "kestor: the settings dialog needs a display, and none could be opened"

@@ -60,3 +60,13 @@ StartupOutcome FormCreate(const CommandLine& words, TSettingsView& dialog) {
   PrintFile(name);
   return StartupOutcome::kPrinted;
 }
+
+StartupResult RunStartup(const CommandLine& words) {
+  StartupResult result;
+  try {
+    result.outcome = FormCreate(words, result.shown);
+  } catch (...) {
+    result.error = std::current_exception();
+  }
+  return result;
+}

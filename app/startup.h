@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,3 +34,31 @@ enum class StartupOutcome { kShowDialog, kPrinted };
 // The main dialog's creation handler: the start-up decision, and the batch print when it is one.
 // Errors leave it for the application's error report.
 StartupOutcome FormCreate(const CommandLine& words, TSettingsView& dialog);
+
+// What start-up showed, kept for a dialog built only after start-up (batch use builds none).
+class RecordedSettingsView final : public TSettingsView {
+ public:
+  void ShowFontName(std::string_view win1251Name) override { fontName = win1251Name; }
+  void ShowFontSize(std::int32_t size) override { fontSize = size; }
+  void SelectOrientation(int itemIndex) override { orientation = itemIndex; }
+  void ApplyFileReadyRule() override {}
+  void ShowLeftIndent(std::int32_t indent) override { leftIndent = indent; }
+  void SetFileName(const std::string& localName) override { fileName = localName; }
+  std::string FileName() const override { return fileName.value_or(std::string()); }
+
+  std::optional<std::string> fontName;
+  std::optional<std::int32_t> fontSize;
+  std::optional<int> orientation;
+  std::optional<std::int32_t> leftIndent;
+  std::optional<std::string> fileName;
+};
+
+struct StartupResult {
+  RecordedSettingsView shown;
+  StartupOutcome outcome = StartupOutcome::kShowDialog;
+  std::exception_ptr error;  // what left start-up, for the application's error report
+};
+
+// FormCreate before any window exists: batch use then needs none, and no toolkit at all when the
+// printer does not need one.
+StartupResult RunStartup(const CommandLine& words);

@@ -82,6 +82,13 @@ std::string IppName(std::string name) {
 
 }  // namespace
 
+struct CupsJob::Connection {
+  http_t* http = nullptr;
+  ~Connection() {
+    if (http != nullptr) httpClose(http);
+  }
+};
+
 CupsJob::CupsJob(const std::string& destination, const std::string& documentNameUtf8)
     : destination_(destination), documentName_(IppName(documentNameUtf8)) {
   id_ = cupsCreateJob(CUPS_HTTP_DEFAULT, destination_.c_str(), documentName_.c_str(), 0, nullptr);
@@ -95,6 +102,7 @@ CupsJob::~CupsJob() {
 void CupsJob::Cancel() noexcept {
   if (done_ || id_ == 0) return;
   done_ = true;
+  connection_.reset();  // an unfinished document is dropped with its connection
   cupsCancelJob2(CUPS_HTTP_DEFAULT, destination_.c_str(), id_, 0);
 }
 
@@ -126,6 +134,33 @@ void CupsJob::SendPdf(int fd, const std::function<void()>& betweenChunks) {
     Fail("The printer did not take the whole job: " + SpoolerReason());
   }
   done_ = true;
+}
+
+void CupsJob::StartDocument() {
+  connection_ = std::make_unique<Connection>();
+  connection_->http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                   30000, nullptr);
+  if (connection_->http == nullptr) {
+    Fail("The printer did not accept the job: the print spooler could not be reached");
+  }
+  if (cupsStartDocument(connection_->http, destination_.c_str(), id_, documentName_.c_str(),
+                        CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
+    Fail("The printer did not accept the job: " + SpoolerReason());
+  }
+}
+
+void CupsJob::WriteDocument(std::string_view bytes) {
+  if (cupsWriteRequestData(connection_->http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+    Fail("The printer did not take the whole job: " + SpoolerReason());
+  }
+}
+
+void CupsJob::FinishDocument() {
+  if (cupsFinishDocument(connection_->http, destination_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    Fail("The printer did not take the whole job: " + SpoolerReason());
+  }
+  done_ = true;
+  connection_.reset();
 }
 
 }  // namespace platform

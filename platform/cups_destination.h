@@ -2,8 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -37,10 +39,22 @@ class CupsJob {
   // `betweenChunks` while sending. Raises EPrinter, and cancels the job, unless the spooler
   // accepted the document whole.
   void SendPdf(int fd, const std::function<void()>& betweenChunks);
+
+  // The document written as it is made: started once, written in pieces, finished once. Each
+  // raises EPrinter, and cancels the job, unless the spooler takes what it was given.
+  void StartDocument();
+  void WriteDocument(std::string_view bytes);
+  void FinishDocument();
+
   void Cancel() noexcept;
 
  private:
   [[noreturn]] void Fail(const std::string& reason);
+
+  // The document goes over a connection of its own, so that a job given up half-way can drop
+  // its unfinished request and still be cancelled.
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
 
   std::string destination_;
   std::string documentName_;

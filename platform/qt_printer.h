@@ -1,6 +1,7 @@
 // The printer object on Linux: pages drawn by Qt into a PDF, submitted to CUPS as one job.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,15 @@ class QtCupsPrinter final : public TPrinter {
   // The paper chosen with the destination; nothing while the destination's default is used.
   const std::optional<DestinationPaper>& ChosenPaper() const { return chosenPaper_; }
 
+  // Called before a job is drawn by Qt when no application object exists yet, to make one.
+  void SetApplicationMaker(std::function<void()> make) { makeApplication_ = std::move(make); }
+
+  // Whether the text device's jobs may use the text canvas where the face allows (the default);
+  // off, they are drawn by Qt as the preview's are.
+  void SetTextCanvasAllowed(bool allowed) { textCanvasAllowed_ = allowed; }
+  // Whether the open job is on the text canvas.
+  bool OnTextCanvas() const;
+
   // The point size the canvas font is drawn at: sizes below 1 point take the default 10
   // points, sizes above kMaxPoints are drawn at kMaxPoints (larger than any page).
   static constexpr int kMaxPoints = 1000;
@@ -66,7 +76,10 @@ class QtCupsPrinter final : public TPrinter {
 
  private:
   struct Job;
+  struct QtJob;
   void SelectDefaultPrinter();
+  DestinationPaper JobPaper();
+  std::string DocumentName() const;
   QFont CanvasFont() const;
 
   std::string title_;
@@ -77,6 +90,8 @@ class QtCupsPrinter final : public TPrinter {
   TPrinterOrientation orientation_ = TPrinterOrientation::poPortrait;
   std::string destination_;
   std::optional<DestinationPaper> chosenPaper_;  // from the print-setup dialog
+  bool textCanvasAllowed_ = true;
+  std::function<void()> makeApplication_;
   std::unique_ptr<Job> job_;
 };
 

@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev libcups2-dev fonts-liberation fonts-dejavu-core
   cups cups-bsd cups-client cups-ipp-utils poppler-utils xvfb xclip xdotool x11-utils imagemagick
   cmake make g++ libgtest-dev libbenchmark-dev
+  pkg-config libfreetype-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev fonts-urw-base35
+  hyperfine cups-filters time
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QValidator>
 
@@ -101,6 +102,25 @@ TForm1::TForm1(const CommandLine& words, QWidget* parent)
   CreateComponents();
   SetTabOrder();
   platform::RunReported([&] { outcome_ = FormCreate(words, *this); });
+}
+
+TForm1::TForm1(const StartupResult& start, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  CreateComponents();
+  SetTabOrder();
+  outcome_ = start.outcome;
+  const RecordedSettingsView& shown = start.shown;
+  if (shown.fontName) ShowFontName(*shown.fontName);
+  if (shown.fontSize) ShowFontSize(*shown.fontSize);
+  if (shown.orientation) {
+    // Start-up already applied this orientation; showing it must not apply it again.
+    const QSignalBlocker quiet(orientationItems_);
+    orientationItems_->button(*shown.orientation)->setChecked(true);
+  }
+  if (shown.leftIndent) ShowLeftIndent(*shown.leftIndent);
+  if (shown.fileName) SetFileName(*shown.fileName);
+  ApplyFileReadyRule();
 }
 
 TForm1::~TForm1() = default;
@@ -290,6 +310,7 @@ QFileDialog* TForm1::OpenDialog1() {
     openDialog_->setDirectory(QDir::currentPath());
   }
   return openDialog_;
+#include <QSignalBlocker>
 }
 
 void TForm1::ShowFontName(std::string_view win1251Name) {

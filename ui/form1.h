@@ -27,6 +27,8 @@ class TForm1 final : public QWidget, public TSettingsView {
  public:
   // Builds the controls at their designed places, then runs the start-up decision.
   explicit TForm1(const CommandLine& words, QWidget* parent = nullptr);
+  // Builds the controls and shows what a start-up run before any window showed.
+  explicit TForm1(const StartupResult& start, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // True when start-up printed the file handed over and the program is to end.

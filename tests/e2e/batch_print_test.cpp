@@ -39,9 +39,9 @@ class BatchPrintTest : public ::testing::Test {
     return RunProcess(argv, sandbox_.Environment(), sandbox_.WorkDir());
   }
   // Settings file bytes: Courier New, the given size, orientation and indent.
-  static std::string SettingsBytes(std::int32_t size, bool landscape, std::int32_t indent) {
+  static std::string SettingsBytes(std::int32_t size, bool landscape, std::int32_t indent,
+                                   const std::string& face = "Courier New") {
     std::string rec(104, '\0');
-    const std::string face = "Courier New";
     rec[0] = static_cast<char>(face.size());
     rec.replace(1, face.size(), face);
     auto put = [&rec](std::size_t at, std::int32_t v) {
@@ -118,6 +118,27 @@ TEST_F(BatchPrintTest, SizeOrientationAndIndentComeFromTheSettingsAndTheWords) {
     EXPECT_EQ(static_cast<std::size_t>(std::count(line.begin(), line.end(), 'x')), c.firstLineXs)
         << c.words.size() << " words, text:\n"
         << text;
+  }
+}
+
+// Qt says which plugins it loads; a batch print on the text canvas loads none, since it makes no
+// application object. A face only Qt can draw still prints, with the application made for it.
+TEST_F(BatchPrintTest, BatchPrintMakesNoApplicationUnlessQtMustDraw) {
+  EnvMap env = sandbox_.Environment();
+  env["QT_DEBUG_PLUGINS"] = "1";
+  for (const char* face : {"Courier New", "Nimbus Mono PS"}) {
+    SCOPED_TRACE(face);
+    Write("KESTOR.SES", SettingsBytes(10, false, 0, face));
+    const fs::path report = Write("REPORT.TXT", kReport);
+    const std::size_t before = sandbox_.StoredJobs().size();
+    const ProcessResult run = RunProcess({KESTOR_BINARY, "REPORT.TXT"}, env, sandbox_.WorkDir());
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_FALSE(fs::exists(report));
+    const bool qtDrew = std::string(face) != "Courier New";
+    EXPECT_EQ(run.err.find("platforms") != std::string::npos, qtDrew) << run.err;
+    const auto jobs = sandbox_.WaitForJobs(before + 1);
+    ASSERT_EQ(jobs.size(), before + 1);
+    EXPECT_NE(PdfText(jobs.back()).find("Привет, Її Єє Іі"), std::string::npos);
   }
 }
 

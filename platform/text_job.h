@@ -1,0 +1,62 @@
+// A job of the printer text device on the text canvas: pages written as PDF straight into the
+// spooler's request, with no Qt painting and no temporary file.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/cups_destination.h"
+#include "platform/font_face.h"
+#include "platform/pdf_text_writer.h"
+#include "platform/printer.h"
+
+namespace platform {
+
+// The paper as Qt's page layout keeps it (whole points) and the printable area in device units,
+// so that both canvases break pages at the same place.
+struct PageGeometry {
+  PdfPageSetup setup;
+  int width = 0;
+  int height = 0;
+};
+PageGeometry LayOutPage(const DestinationPaper& paper, bool landscape);
+
+class TextJob {
+ public:
+  // Opens the face at the paper's resolution; nothing when the canvas cannot draw it. Nothing
+  // has been sent to the spooler then.
+  static std::unique_ptr<TextJob> Prepare(FaceRequest request, const DestinationPaper& paper,
+                                          bool landscape);
+  ~TextJob();
+  TextJob(const TextJob&) = delete;
+  TextJob& operator=(const TextJob&) = delete;
+
+  // Creates the spooler's job and starts its document; raises EPrinter when it is refused.
+  void Start(const std::string& destination, const std::string& titleUtf8, bool underline,
+             bool strikeOut);
+
+  int Width() const { return geometry_.width; }
+  int Height() const { return geometry_.height; }
+  TTextMetric Metric() const;
+  const std::array<int, 256>& Advances() const { return face_->Advances(); }
+
+  void TextOut(int x, int y, std::string_view text);
+  void NewPage();
+  // Finishes the document; raises EPrinter unless the spooler took it whole.
+  void End();
+  void Cancel() noexcept;
+
+ private:
+  TextJob() = default;
+
+  PageGeometry geometry_;
+  std::unique_ptr<FontFace> face_;
+  std::unique_ptr<CupsJob> spooler_;
+  std::unique_ptr<PdfTextWriter> pdf_;
+  bool underline_ = false;
+  bool strikeOut_ = false;
+};
+
+}  // namespace platform

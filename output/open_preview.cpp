@@ -1,22 +1,13 @@
 // OpenPreview: the read loop building the preview text, handed to the preview window at the end.
 #include "output/open_preview.h"
 
-#include <cassert>
-
 #include "app/settings.h"
 #include "output/print_file.h"
+#include "platform/run_instance.h"
 #include "text/read_loop.h"
 
-namespace {
-TPreviewWindow* current = nullptr;  // not owned: the program's entry or a test owns it
-}
-
-TPreviewWindow& PreviewWindow() {
-  assert(current != nullptr);
-  return *current;
-}
-
-void UsePreviewWindow(TPreviewWindow& window) { current = &window; }
+TPreviewWindow& PreviewWindow() { return RunInstance<TPreviewWindow>::Get(); }
+void UsePreviewWindow(TPreviewWindow& window) { RunInstance<TPreviewWindow>::Use(window); }
 
 void OpenPreview(const std::string& fileName) {
   std::string text;

@@ -9,27 +9,6 @@
 #include "platform/win1251.h"
 #include "text/read_loop.h"
 
-namespace {
-
-// Cancels the job when the print stops before the device was closed, so the printer does not
-// go on refusing later jobs as still printing.
-class OpenJob {
- public:
-  explicit OpenJob(TPrinter& printer) : printer_(printer) {}
-  OpenJob(const OpenJob&) = delete;
-  OpenJob& operator=(const OpenJob&) = delete;
-  ~OpenJob() {
-    if (open_) printer_.Abort();  // does nothing when the printer already dropped the job
-  }
-  void Ended() { open_ = false; }
-
- private:
-  TPrinter& printer_;
-  bool open_ = true;
-};
-
-}  // namespace
-
 const std::string& FilePrintJobTitle() {
   static const std::string title = platform::Utf8ToWin1251("печать для \"ЛУДАРа\"");
   return title;
@@ -42,7 +21,7 @@ void PrintFile(const std::string& fileName) {
   printer.SetTitle(FilePrintJobTitle());
   PrinterTextDevice device(printer);
   device.Rewrite();
-  OpenJob job(printer);
+  const JobGuard job(printer);
   std::string indent;
   RunReadLoop(fileName, BatchMode,
               {.afterOpen = [&] { indent.assign(PrintedIndent(Settings.LeftIndent()), ' '); },
@@ -51,9 +30,5 @@ void PrintFile(const std::string& fileName) {
                      if (Settings.LeftIndent() > 0) device.Write(indent);
                      device.WriteLn(line);
                    },
-               .beforeClose =
-                   [&] {
-                     device.Close();
-                     job.Ended();
-                   }});
+               .beforeClose = [&] { device.Close(); }});
 }

@@ -1,15 +1,7 @@
 // The one clipboard object of the run.
 #include "platform/clipboard.h"
 
-#include <cassert>
+#include "platform/run_instance.h"
 
-namespace {
-TClipboard* current = nullptr;  // not owned: the program's entry or a test owns it
-}
-
-TClipboard& Clipboard() {
-  assert(current != nullptr);
-  return *current;
-}
-
-void UseClipboard(TClipboard& clipboard) { current = &clipboard; }
+TClipboard& Clipboard() { return RunInstance<TClipboard>::Get(); }
+void UseClipboard(TClipboard& clipboard) { RunInstance<TClipboard>::Use(clipboard); }

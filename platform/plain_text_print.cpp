@@ -9,21 +9,6 @@
 #include "platform/qt_printer.h"
 
 namespace platform {
-namespace {
-
-// Cancels the job unless it was ended, so the printer does not go on refusing later jobs.
-class JobGuard {
- public:
-  explicit JobGuard(QtCupsPrinter& printer) : printer_(printer) {}
-  JobGuard(const JobGuard&) = delete;
-  JobGuard& operator=(const JobGuard&) = delete;
-  ~JobGuard() { printer_.Abort(); }  // does nothing once the job has ended
-
- private:
-  QtCupsPrinter& printer_;
-};
-
-}  // namespace
 
 void PrintPlainText(QtCupsPrinter& printer, const QString& text, const QFont& font,
                     const std::string& caption) {

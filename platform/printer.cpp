@@ -1,15 +1,7 @@
 // The one printer object of the run.
 #include "platform/printer.h"
 
-#include <cassert>
+#include "platform/run_instance.h"
 
-namespace {
-TPrinter* current = nullptr;  // not owned: the program's entry or a test owns it
-}
-
-TPrinter& Printer() {
-  assert(current != nullptr);
-  return *current;
-}
-
-void UsePrinter(TPrinter& printer) { current = &printer; }
+TPrinter& Printer() { return RunInstance<TPrinter>::Get(); }
+void UsePrinter(TPrinter& printer) { RunInstance<TPrinter>::Use(printer); }

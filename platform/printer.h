@@ -51,6 +51,19 @@ class TPrinter {
   virtual void TextOut(int x, int y, std::string_view text) = 0;
 };
 
+// Cancels the printer's open job when a print stops before ending it, so the printer does not go
+// on refusing later jobs as still printing; once the job has ended it does nothing.
+class JobGuard {
+ public:
+  explicit JobGuard(TPrinter& printer) : printer_(printer) {}
+  JobGuard(const JobGuard&) = delete;
+  JobGuard& operator=(const JobGuard&) = delete;
+  ~JobGuard() { printer_.Abort(); }
+
+ private:
+  TPrinter& printer_;
+};
+
 // The printer of the run, installed by the program's entry (or a test) before first use.
 TPrinter& Printer();
 void UsePrinter(TPrinter& printer);

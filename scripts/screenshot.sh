@@ -44,13 +44,18 @@ cp samples/ledger.txt "$work/run/LEDGER.TXT"
 (cd "$work/run" && exec "$root/$build/kestor" LEDGER.TXT menu) >"$work/kestor.log" 2>&1 &
 kestor_pid=$!
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name 'Печать из' 2>/dev/null | head -n 1) || true
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || { echo "screenshot: the dialog did not appear" >&2; cat "$work/kestor.log" >&2; exit 1; }
+# The id of the visible window whose title starts with $1, once it is there.
+wait_window() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    [[ -n $id ]] && break
+    sleep 0.1
+  done
+  [[ -n $id ]] || { echo "screenshot: no window '$1' appeared" >&2; cat "$work/kestor.log" >&2; exit 1; }
+  echo "$id"
+}
+window=$(wait_window 'Печать из')
 sleep 0.5
 
 mkdir -p docs
@@ -73,13 +78,7 @@ shot dialog-info
 click 40 40         # the logo again: back to normal
 
 click 36 212        # "Просмотр": the preview window with the ledger
-preview=""
-for _ in $(seq 100); do
-  preview=$(xdotool search --onlyvisible --name 'просмотр файла' 2>/dev/null | head -n 1) || true
-  [[ -n $preview ]] && break
-  sleep 0.1
-done
-[[ -n $preview ]] || { echo "screenshot: the preview did not appear" >&2; cat "$work/kestor.log" >&2; exit 1; }
+preview=$(wait_window 'просмотр файла')
 sleep 0.5
 import -window "$preview" docs/preview.png
 echo "screenshot: docs/preview.png"

@@ -1,69 +1,68 @@
-// Program entry: the application object, the printer, Form1 and its start-up decision.
-#include <QApplication>
+// The batch program's entry: start-up and the batch print without Qt; every other road goes on
+// in the dialog program, which replaces this process.
+#include <exception>
 #include <iostream>
 #include <optional>
-#include <vector>
+#include <span>
+#include <string>
 
 #include "app/command_line.h"
+#include "app/settings.h"
 #include "app/startup.h"
-#include "platform/display.h"
+#include "platform/cups_printer.h"
 #include "platform/error_report.h"
-#include "platform/qt_clipboard.h"
-#include "platform/qt_printer.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "platform/program_handover.h"
 
 namespace {
 
-QtMessageHandler qtDefaultHandler = nullptr;
+// The message the error report would give for what left start-up.
+std::string MessageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
 
-// WORKAROUND: without a desktop session (a DOS emulator on a server) Qt warns on every start that
-// XDG_RUNTIME_DIR is not set; printing never uses that folder, and the line would only reach the
-// DOS side's terminal as noise.
-void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
-  qtDefaultHandler(type, context, message);
+bool IsQtDrawingNeeded(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const platform::QtDrawingNeeded&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Returns only when the dialog program could not be started; the report file is kept then,
+// and the DOS side still gets exit code 0.
+int HandOver(char** argv, const std::optional<std::string>& printError) {
+  const std::string reason = platform::RunDialogProgram(argv, printError);
+  if (printError) std::cerr << "kestor: " << platform::ReportedMessage(*printError) << std::endl;
+  std::cerr << "kestor: " << reason << std::endl;
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qtDefaultHandler = qInstallMessageHandler(FilterQtMessages);
-  // Qt would take arguments such as -style for itself; the words belong to the DOS program.
   const CommandLine words = ParseCommandLine(std::span<const char* const>(argv + 1, argc - 1));
-  platform::ChooseQtPlatform();
+  // No printable file, or MENU: the dialog is the road, and only the dialog program has it.
+  if (!TakesFileOver(words)) return HandOver(argv, std::nullopt);
 
-  // The application object is made only when a window, an error box or Qt's drawing needs it:
-  // a batch print on the text canvas runs without the toolkit.
-  int qtArgc = 1;
-  std::optional<QApplication> app;
-  const auto makeApplication = [&] {
-    if (app) return;
-    app.emplace(qtArgc, argv);
-  };
-
-  platform::QtCupsPrinter printer;
-  printer.SetApplicationMaker(makeApplication);
+  platform::CupsPrinter printer;
   UsePrinter(printer);
-
-  // Nothing shows a window in batch use, so start-up runs before any is built.
   const StartupResult start = RunStartup(words);
   if (start.outcome == StartupOutcome::kPrinted && !start.error) return 0;
-  makeApplication();
-  if (start.error) platform::RunReported([&] { std::rethrow_exception(start.error); });
-
-  TForm1 form1(start);
-  if (form1.BatchPrinted()) return 0;
-  if (!platform::CanShowWindows()) {
-    std::cerr << "kestor: the settings dialog needs a display, and none could be opened"
-              << std::endl;
-    return 0;
+  // A start-up error before the file was taken over (a bad size word, no printer) leaves
+  // BatchMode false, and the dialog program meets it again by itself. A face only Qt draws is
+  // printed there from the start: nothing was sent or read yet. Any other error is the batch
+  // print's own: it is handed over, to be reported instead of printing a second time.
+  std::optional<std::string> printError;
+  if (start.error && BatchMode && !IsQtDrawingNeeded(start.error)) {
+    printError = MessageOf(start.error);
   }
-  TForm2 form2(printer);  // hidden until the first preview
-  UsePreviewWindow(form2);
-  platform::QtClipboard clipboard;
-  UseClipboard(clipboard);
-  form1.show();
-  QApplication::exec();
-  return 0;
+  return HandOver(argv, printError);
 }

@@ -3,6 +3,7 @@
 
 #include "app/settings.h"
 #include "output/print_file.h"
+#include "platform/exceptions.h"
 #include "platform/fs.h"
 #include "platform/printer.h"
 
@@ -48,7 +49,8 @@ class BatchDecision {
 
 }  // namespace
 
-StartupOutcome FormCreate(const CommandLine& words, TSettingsView& dialog) {
+StartupOutcome FormCreate(const CommandLine& words, TSettingsView& dialog,
+                          const std::optional<std::string>& failedPrint) {
   BatchDecision decision;
   BatchMode = true;
   LoadSettings(words, dialog);
@@ -57,14 +59,19 @@ StartupOutcome FormCreate(const CommandLine& words, TSettingsView& dialog) {
   BatchMode = BatchMode && platform::FileExists(name);
   decision.Made();
   if (!BatchMode) return StartupOutcome::kShowDialog;
+  if (failedPrint) throw Exception(*failedPrint);
   PrintFile(name);
   return StartupOutcome::kPrinted;
 }
 
-StartupResult RunStartup(const CommandLine& words) {
+bool TakesFileOver(const CommandLine& words) {
+  return UpperCaseAscii(words.sizeWord) != "MENU" && platform::FileExists(words.fileName);
+}
+
+StartupResult RunStartup(const CommandLine& words, const std::optional<std::string>& failedPrint) {
   StartupResult result;
   try {
-    result.outcome = FormCreate(words, result.shown);
+    result.outcome = FormCreate(words, result.shown, failedPrint);
   } catch (...) {
     result.error = std::current_exception();
   }

@@ -32,8 +32,14 @@ void LoadSettings(const CommandLine& words, TSettingsView& dialog);
 enum class StartupOutcome { kShowDialog, kPrinted };
 
 // The main dialog's creation handler: the start-up decision, and the batch print when it is one.
-// Errors leave it for the application's error report.
-StartupOutcome FormCreate(const CommandLine& words, TSettingsView& dialog);
+// Errors leave it for the application's error report. `failedPrint`: the batch print of this run
+// already failed with that message (in the program that handed the run over); it is raised in
+// place of the print, so the file is never printed twice.
+StartupOutcome FormCreate(const CommandLine& words, TSettingsView& dialog,
+                          const std::optional<std::string>& failedPrint = std::nullopt);
+
+// Whether start-up will take the file over for batch printing, unless an error stops it first.
+bool TakesFileOver(const CommandLine& words);
 
 // What start-up showed, kept for a dialog built only after start-up (batch use builds none).
 class RecordedSettingsView final : public TSettingsView {
@@ -61,4 +67,5 @@ struct StartupResult {
 
 // FormCreate before any window exists: batch use then needs none, and no toolkit at all when the
 // printer does not need one.
-StartupResult RunStartup(const CommandLine& words);
+StartupResult RunStartup(const CommandLine& words,
+                         const std::optional<std::string>& failedPrint = std::nullopt);

@@ -10,11 +10,6 @@
 
 namespace platform {
 
-std::string ReportedMessage(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
-}
-
 void ReportError(const std::exception& error) {
   const std::string message = ReportedMessage(error.what());
   std::cerr << "kestor: " << message << std::endl;

@@ -18,7 +18,7 @@ fail() {
 
 scripts/install-deps.sh
 cmake -S . -B "$build"
-cmake --build "$build" -j "$(nproc)" --target kestor capture_printer
+cmake --build "$build" -j "$(nproc)" --target kestor kestor-dialog capture_printer
 
 work=$(mktemp -d /tmp/kestor-demo-XXXXXX)
 # The spooler's backends run as lp when the scheduler runs as root; they must reach the spool.

@@ -12,7 +12,7 @@ build=${KESTOR_BUILD_DIR:-build}
 
 scripts/install-deps.sh
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target kestor capture_printer >/dev/null
+cmake --build "$build" -j "$(nproc)" --target kestor kestor-dialog capture_printer >/dev/null
 
 work=$(mktemp -d /tmp/kestor-shots-XXXXXX)
 chmod 711 "$work"

@@ -121,11 +121,13 @@ TEST_F(BatchPrintTest, SizeOrientationAndIndentComeFromTheSettingsAndTheWords) {
   }
 }
 
-// Qt says which plugins it loads; a batch print on the text canvas loads none, since it makes no
-// application object. A face only Qt can draw still prints, with the application made for it.
-TEST_F(BatchPrintTest, BatchPrintMakesNoApplicationUnlessQtMustDraw) {
+// Qt says which plugins it loads, and the dynamic loader which libraries: a batch print on the
+// text canvas maps no Qt library at all. A face only Qt can draw still prints, once, by the dialog
+// program that kestor hands the run over to.
+TEST_F(BatchPrintTest, BatchPrintLoadsNoQtUnlessQtMustDraw) {
   EnvMap env = sandbox_.Environment();
   env["QT_DEBUG_PLUGINS"] = "1";
+  env["LD_DEBUG"] = "files";
   for (const char* face : {"Courier New", "Nimbus Mono PS"}) {
     SCOPED_TRACE(face);
     Write("KESTOR.SES", SettingsBytes(10, false, 0, face));
@@ -136,9 +138,11 @@ TEST_F(BatchPrintTest, BatchPrintMakesNoApplicationUnlessQtMustDraw) {
     EXPECT_FALSE(fs::exists(report));
     const bool qtDrew = std::string(face) != "Courier New";
     EXPECT_EQ(run.err.find("platforms") != std::string::npos, qtDrew) << run.err;
+    EXPECT_EQ(run.err.find("file=libQt6") != std::string::npos, qtDrew);
     const auto jobs = sandbox_.WaitForJobs(before + 1);
     ASSERT_EQ(jobs.size(), before + 1);
     EXPECT_NE(PdfText(jobs.back()).find("Привет, Її Єє Іі"), std::string::npos);
+    EXPECT_EQ(sandbox_.JobNames().size(), before + 1) << "printed once";
   }
 }
 
@@ -172,11 +176,62 @@ TEST_F(BatchPrintTest, ReportIsKeptWhenThePrintCannotBeDone) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(fs::exists(report));
     if (!c.message.empty()) {
-      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      // Reported once, by the dialog program: the batch program hands a failed print over
+      // instead of reporting it, and the dialog program never tries it again.
+      const std::size_t first = run.err.find(c.message);
+      EXPECT_NE(first, std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find(c.message, first + 1), std::string::npos) << run.err;
     }
     EXPECT_NE(run.err.find("needs a display"), std::string::npos) << run.err;
     EXPECT_TRUE(sandbox_.StoredJobs().empty());
   }
+}
+
+// A report that cannot be deleted after its job was accepted: the batch print failed, the dialog
+// program reports it, and the report is printed once, not again by the dialog program.
+TEST_F(BatchPrintTest, FailedBatchPrintIsReportedOnceAndNeverPrintedTwice) {
+  const ProcessResult run = Kestor({"/proc/self/cmdline"});
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string message = "kestor: File access denied.\n";
+  const std::size_t first = run.err.find(message);
+  EXPECT_NE(first, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(message, first + 1), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("needs a display"), std::string::npos) << run.err;
+  EXPECT_EQ(sandbox_.JobNames().size(), 1u);
+}
+
+// Without the dialog program beside it, kestor says so and keeps the report, and the DOS side
+// still gets exit code 0; a failed print still tells why.
+TEST_F(BatchPrintTest, MissingDialogProgramIsReportedAndTheReportKept) {
+  const fs::path alone = sandbox_.WorkDir() / "alone";
+  fs::create_directory(alone);
+  fs::copy_file(KESTOR_BINARY, alone / "kestor");
+  const std::string missing =
+      "kestor: " + (alone / "kestor-dialog").string() + " could not be started: No such file";
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string printError;
+  } const cases[] = {
+      {"dialog road", {"REPORT.TXT", "menu"}, ""},
+      {"refused print",
+       {"REPORT.TXT"},
+       "kestor: The printer did not accept the job: Destination \"capture\" is not accepting "
+       "jobs.\n"},
+  };
+  sandbox_.Reject();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path report = Write("REPORT.TXT", kReport);
+    std::vector<std::string> argv = {(alone / "kestor").string()};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    const ProcessResult run = RunProcess(argv, sandbox_.Environment(), sandbox_.WorkDir());
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(fs::exists(report));
+    EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.printError), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(sandbox_.StoredJobs().empty());
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ TEST_F(StartupTest, DialogOpensWithoutPrintingWhenThereIsNothingToPrint) {
   } cases[] = {{"REPORT.TXT", "menu"}, {"MISSING.TXT", "14"}, {"", ""}, {"SOMEDIR", ""}};
   for (const auto& c : cases) {
     printer.calls.clear();
+    EXPECT_FALSE(TakesFileOver(CommandLine{c.file, c.size, ""})) << c.file;
     EXPECT_EQ(Start(c.file, c.size), StartupOutcome::kShowDialog) << c.file;
     EXPECT_FALSE(BatchMode) << c.file;
     EXPECT_TRUE(printer.Texts().empty()) << c.file;
@@ -138,6 +139,25 @@ TEST_F(StartupTest, FailedBatchPrintKeepsTheFileAndTheBatchFlag) {
   EXPECT_TRUE(BatchMode) << "the dialog still consumes the file handed over";
   EXPECT_TRUE(std::filesystem::exists(report));
   EXPECT_EQ(view.fileName, "REPORT.TXT");
+}
+
+// The batch program hands a failed print over; start-up then raises its message where it would
+// print, leaving all else as the failed print left it, and prints nothing a second time.
+TEST_F(StartupTest, HandedOverPrintErrorIsRaisedInPlaceOfThePrint) {
+  const std::string report = dir.Write("REPORT.TXT", "line\r\n");
+  const CommandLine words{"REPORT.TXT", "12", "L"};
+  EXPECT_TRUE(TakesFileOver(words));
+  try {
+    FormCreate(words, view, "The printer did not accept the job: refused");
+    FAIL() << "the handed-over error must be raised";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "The printer did not accept the job: refused");
+  }
+  EXPECT_TRUE(BatchMode) << "the dialog still consumes the file handed over";
+  EXPECT_EQ(printer.Pages(), 0);
+  EXPECT_EQ(printer.calls.back(), (Call{"Edit4", 0})) << "ApplySettings ran to its end";
+  EXPECT_EQ(view.fileName, "REPORT.TXT");
+  EXPECT_TRUE(std::filesystem::exists(report));
 }
 
 }  // namespace

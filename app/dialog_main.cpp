@@ -1,0 +1,73 @@
+// The dialog program's entry: the application object, the printer, Form1 and its start-up
+// decision. The batch program hands runs over to it whenever Qt is needed.
+#include <QApplication>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/startup.h"
+#include "platform/display.h"
+#include "platform/error_report.h"
+#include "platform/program_handover.h"
+#include "platform/qt_clipboard.h"
+#include "platform/qt_printer.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+
+namespace {
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// WORKAROUND: without a desktop session (a DOS emulator on a server) Qt warns on every start that
+// XDG_RUNTIME_DIR is not set; printing never uses that folder, and the line would only reach the
+// DOS side's terminal as noise.
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  qtDefaultHandler(type, context, message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Taken first, so that nothing started from here inherits it.
+  const std::optional<std::string> failedPrint = platform::TakeHandedOverPrintError();
+  qtDefaultHandler = qInstallMessageHandler(FilterQtMessages);
+  // Qt would take arguments such as -style for itself; the words belong to the DOS program.
+  const CommandLine words = ParseCommandLine(std::span<const char* const>(argv + 1, argc - 1));
+  platform::ChooseQtPlatform();
+
+  // The application object is made only when a window, an error box or Qt's drawing needs it:
+  // a batch print on the text canvas runs without the toolkit.
+  int qtArgc = 1;
+  std::optional<QApplication> app;
+  const auto makeApplication = [&] {
+    if (app) return;
+    app.emplace(qtArgc, argv);
+  };
+
+  platform::QtCupsPrinter printer;
+  printer.SetApplicationMaker(makeApplication);
+  UsePrinter(printer);
+
+  // Nothing shows a window in batch use, so start-up runs before any is built.
+  const StartupResult start = RunStartup(words, failedPrint);
+  if (start.outcome == StartupOutcome::kPrinted && !start.error) return 0;
+  makeApplication();
+  if (start.error) platform::RunReported([&] { std::rethrow_exception(start.error); });
+
+  TForm1 form1(start);
+  if (form1.BatchPrinted()) return 0;
+  if (!platform::CanShowWindows()) {
+    std::cerr << "kestor: the settings dialog needs a display, and none could be opened"
+              << std::endl;
+    return 0;
+  }
+  TForm2 form2(printer);  // hidden until the first preview
+  UsePreviewWindow(form2);
+  platform::QtClipboard clipboard;
+  UseClipboard(clipboard);
+  form1.show();
+  QApplication::exec();
+  return 0;
+}

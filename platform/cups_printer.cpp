@@ -1,0 +1,133 @@
+// CupsPrinter: the printer's settings and the text device's jobs on the streaming text canvas.
+#include "platform/cups_printer.h"
+
+#include "platform/exceptions.h"
+#include "platform/text_job.h"
+#include "platform/win1251.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kMaxFaceLength = 31;
+constexpr std::size_t kMaxDocumentName = 31;
+
+}  // namespace
+
+// A job of the text device on the text canvas.
+struct CupsPrinter::CanvasJob final : Job {
+  explicit CanvasJob(std::unique_ptr<TextJob> job) : text(std::move(job)) {
+    width = text->Width();
+    height = text->Height();
+    metric = text->Metric();
+    advances = text->Advances();
+  }
+  void NewPage() override { text->NewPage(); }
+  void End() override { text->End(); }
+  void Cancel() noexcept override { text->Cancel(); }
+  void TextOut(int x, int y, std::string_view s) override { text->TextOut(x, y, s); }
+
+  std::unique_ptr<TextJob> text;
+};
+
+CupsPrinter::CupsPrinter() = default;
+
+CupsPrinter::~CupsPrinter() { Abort(); }
+
+int CupsPrinter::DrawnPointSize(std::int32_t points) {
+  if (points < 1) return 10;
+  return points > kMaxPoints ? kMaxPoints : static_cast<int>(points);
+}
+
+void CupsPrinter::SetFontName(std::string_view face) {
+  if (face.empty()) return;  // an empty face keeps the one in use
+  fontName_ = face.substr(0, kMaxFaceLength);
+}
+
+void CupsPrinter::SelectDefaultPrinter() {
+  if (!destination_.empty()) return;
+  std::optional<std::string> name = DefaultDestination();
+  if (!name) throw EPrinter("There is no default printer currently selected");
+  destination_ = *name;
+}
+
+void CupsPrinter::SetOrientation(TPrinterOrientation orientation) {
+  SelectDefaultPrinter();
+  orientation_ = orientation;
+}
+
+void CupsPrinter::SetDestination(const std::string& name, std::optional<DestinationPaper> paper) {
+  destination_ = name;
+  chosenPaper_ = std::move(paper);
+}
+
+DestinationPaper CupsPrinter::JobPaper() {
+  if (job_) throw EPrinter("Printing in progress");
+  SelectDefaultPrinter();
+  const std::optional<DestinationPaper> paper =
+      chosenPaper_ ? chosenPaper_ : QueryPaper(destination_);
+  if (!paper) throw EPrinter("Printer selected is not valid");
+  return *paper;
+}
+
+std::string CupsPrinter::DocumentName() const {
+  return Win1251ToUtf8(std::string_view(title_).substr(0, kMaxDocumentName));
+}
+
+bool CupsPrinter::OnTextCanvas() const {
+  return dynamic_cast<const CanvasJob*>(job_.get()) != nullptr;
+}
+
+void CupsPrinter::BeginFaceFallback() { throw QtDrawingNeeded(); }
+
+void CupsPrinter::BeginDoc() {
+  const DestinationPaper paper = JobPaper();
+  std::unique_ptr<TextJob> text;
+  if (textCanvasAllowed_) {
+    text = TextJob::Prepare(FaceRequest{.family = Win1251ToUtf8(fontName_),
+                                        .points = DrawnPointSize(fontSize_),
+                                        .dpi = paper.dpi,
+                                        .bold = (fontStyle_ & kBold) != 0,
+                                        .italic = (fontStyle_ & kItalic) != 0},
+                            paper, orientation_ == TPrinterOrientation::poLandscape);
+  }
+  if (!text) {
+    BeginFaceFallback();
+    return;
+  }
+  text->Start(destination_, DocumentName(), (fontStyle_ & kUnderline) != 0,
+              (fontStyle_ & kStrikeOut) != 0);
+  auto job = std::make_unique<CanvasJob>(std::move(text));
+  job->dpi = paper.dpi;
+  job_ = std::move(job);
+}
+
+void CupsPrinter::NewPage() {
+  job_->NewPage();
+  // The windows stay live while a long job is laid out, as the spooler's abort callback kept them.
+  BetweenPages();
+}
+
+void CupsPrinter::EndDoc() {
+  const std::unique_ptr<Job> job = std::move(job_);  // the printer is free again whatever happens
+  job->End();
+}
+
+void CupsPrinter::Abort() noexcept {
+  if (!job_) return;
+  const std::unique_ptr<Job> job = std::move(job_);
+  job->Cancel();
+}
+
+int CupsPrinter::Resolution() const { return job_ ? job_->dpi : 0; }
+int CupsPrinter::PageWidth() const { return job_ ? job_->width : 0; }
+int CupsPrinter::PageHeight() const { return job_ ? job_->height : 0; }
+TTextMetric CupsPrinter::TextMetrics() const { return job_ ? job_->metric : TTextMetric{}; }
+
+const std::array<int, 256>& CupsPrinter::Advances() const {
+  static const std::array<int, 256> none{};
+  return job_ ? job_->advances : none;
+}
+
+void CupsPrinter::TextOut(int x, int y, std::string_view text) { job_->TextOut(x, y, text); }
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+// The printer object without Qt: title, canvas font, orientation, destination and paper, and the
+// text device's jobs on the streaming text canvas, submitted to CUPS.
+#pragma once
+
+#include <array>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/cups_destination.h"
+#include "platform/printer.h"
+
+namespace platform {
+
+// Raised by BeginDoc of a printer that cannot draw with Qt when the canvas font is one the text
+// canvas cannot draw. Nothing has been sent to the spooler and no input read then: the program
+// that can draw with Qt may take the print over. Not an error of the print.
+class QtDrawingNeeded : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the canvas font can only be drawn by Qt"; }
+};
+
+class CupsPrinter : public TPrinter {
+ public:
+  CupsPrinter();
+  ~CupsPrinter() override;
+  CupsPrinter(const CupsPrinter&) = delete;
+  CupsPrinter& operator=(const CupsPrinter&) = delete;
+
+  void SetTitle(std::string_view title) override { title_ = title; }
+  const std::string& Title() const override { return title_; }
+
+  void SetFontName(std::string_view face) override;
+  void SetFontSize(std::int32_t points) override { fontSize_ = points; }
+  void SetFontStyle(std::uint8_t style) override { fontStyle_ = style; }
+  void SetFontCharset(std::uint8_t charset) override { fontCharset_ = charset; }
+
+  void SetOrientation(TPrinterOrientation orientation) override;
+  TPrinterOrientation Orientation() const override { return orientation_; }
+
+  bool Printing() const override { return job_ != nullptr; }
+  // The text device's jobs: on the text canvas where the face allows, else as
+  // BeginFaceFallback says.
+  void BeginDoc() override;
+  void NewPage() override;
+  void EndDoc() override;
+  void Abort() noexcept override;
+
+  // Device units per inch of the open job; 0 when none is open.
+  int Resolution() const;
+  int PageWidth() const override;
+  int PageHeight() const override;
+  TTextMetric TextMetrics() const override;
+  const std::array<int, 256>& Advances() const override;
+  void TextOut(int x, int y, std::string_view text) override;
+
+  // The destination that jobs go to; empty until one was chosen.
+  const std::string& Destination() const { return destination_; }
+  // Makes `name` the destination of the jobs that follow (the print-setup dialog's choice), on
+  // the given paper, or on the destination's default paper when none is given.
+  void SetDestination(const std::string& name, std::optional<DestinationPaper> paper);
+  // The paper chosen with the destination; nothing while the destination's default is used.
+  const std::optional<DestinationPaper>& ChosenPaper() const { return chosenPaper_; }
+
+  // Whether the text device's jobs may use the text canvas where the face allows (the default);
+  // off, they go as BeginFaceFallback says.
+  void SetTextCanvasAllowed(bool allowed) { textCanvasAllowed_ = allowed; }
+  // Whether the open job is on the text canvas.
+  bool OnTextCanvas() const;
+
+  // The point size the canvas font is drawn at: sizes below 1 point take the default 10
+  // points, sizes above kMaxPoints are drawn at kMaxPoints (larger than any page).
+  static constexpr int kMaxPoints = 1000;
+  static int DrawnPointSize(std::int32_t points);
+
+ protected:
+  static constexpr std::uint8_t kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8;
+
+  // An open job on some canvas, with the device's metrics fixed at its start.
+  struct Job {
+    virtual ~Job() = default;
+    virtual void NewPage() = 0;
+    // Raises EPrinter unless the spooler took the job whole.
+    virtual void End() = 0;
+    virtual void Cancel() noexcept = 0;
+    virtual void TextOut(int x, int y, std::string_view text) = 0;
+
+    int dpi = 0;
+    int width = 0;
+    int height = 0;
+    TTextMetric metric;
+    std::array<int, 256> advances{};
+  };
+
+  // What BeginDoc does when the text canvas cannot draw the face (or may not): here, raise
+  // QtDrawingNeeded.
+  virtual void BeginFaceFallback();
+  // Called after each new page, while the job is laid out.
+  virtual void BetweenPages() {}
+
+  // The paper of a job about to begin; raises EPrinter while a job is open or when there is no
+  // usable printer.
+  DestinationPaper JobPaper();
+  // The job title as the spooler shows it (UTF-8, at most 31 characters of the title).
+  std::string DocumentName() const;
+  void Open(std::unique_ptr<Job> job) { job_ = std::move(job); }
+  Job* OpenJob() const { return job_.get(); }
+
+  const std::string& FontName() const { return fontName_; }
+  std::int32_t FontSize() const { return fontSize_; }
+  std::uint8_t FontStyle() const { return fontStyle_; }
+
+ private:
+  struct CanvasJob;
+  void SelectDefaultPrinter();
+
+  std::string title_;
+  std::string fontName_ = "Courier New";
+  std::int32_t fontSize_ = 10;
+  std::uint8_t fontStyle_ = 0;
+  std::uint8_t fontCharset_ = 1;  // kept for the record only: fonts here carry no character set
+  TPrinterOrientation orientation_ = TPrinterOrientation::poPortrait;
+  std::string destination_;
+  std::optional<DestinationPaper> chosenPaper_;  // from the print-setup dialog
+  bool textCanvasAllowed_ = true;
+  std::unique_ptr<Job> job_;
+};
+
+}  // namespace platform

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "fresh_run.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -41,19 +41,16 @@ struct RecordingPreview final : TPreviewWindow {
   std::string lastText;
 };
 
-class ClipboardAndPreviewTest : public ::testing::Test {
+class ClipboardAndPreviewTest : public FreshRunTest {
  protected:
   void SetUp() override {
+    FreshRunTest::SetUp();
     UseClipboard(clipboard);
     UsePreviewWindow(preview);
-    Settings = TSettingsRec::Defaults();
-    BatchMode = false;
   }
-  void TearDown() override { BatchMode = false; }
 
   RecordingClipboard clipboard;
   RecordingPreview preview;
-  TempDir dir;
 };
 
 TEST_F(ClipboardAndPreviewTest, TextsEndEveryLineWithCrLfAndOnlyThePreviewIsIndented) {

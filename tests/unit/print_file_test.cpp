@@ -6,25 +6,22 @@
 #include <filesystem>
 
 #include "app/settings.h"
+#include "fresh_run.h"
 #include "platform/exceptions.h"
 #include "recording_printer.h"
-#include "temp_dir.h"
 
 namespace {
 
 using Call = RecordingPrinter::Call;
 
-class PrintFileTest : public ::testing::Test {
+class PrintFileTest : public FreshRunTest {
  protected:
   void SetUp() override {
+    FreshRunTest::SetUp();
     UsePrinter(printer);
-    Settings = TSettingsRec::Defaults();
-    BatchMode = false;
   }
-  void TearDown() override { BatchMode = false; }
 
   RecordingPrinter printer;
-  TempDir dir;
 };
 
 TEST_F(PrintFileTest, EveryLineIsConvertedAndFollowsTheIndent) {

@@ -22,7 +22,10 @@ else
       "Зареєстрований капітал", "Нерозподілений прибут.");
     my @w = (5, 24, 14, 14, 14, 14);
     sub rule { my ($l, $m, $r) = @_; return $l . join($m, map { "─" x $_ } @w) . $r . "\n"; }
-    my $seed = 12345;
+    # The same pseudo-random amounts on every run (a linear congruential sequence), so that
+    # runs and machines compare the same report.
+    my $state = 20240331;
+    sub next_state { $state = ($state * 1103515245 + 12345) % 2147483648; return $state; }
     for my $p (1 .. $ENV{PAGES}) {
       print "\f" if $p > 1;
       printf "%-80s Аркуш %5d\n", "ТОВ \"Дніпровські зорі\"   Оборотно-сальдова відомість", $p;
@@ -31,12 +34,14 @@ else
       printf "│%-5s│%-24s│%-14s│%-14s│%-14s│%-14s│\n", "Рах.", " Найменування рахунку", " Сальдо на",
         " Оборот за Дт", " Оборот за Кт", " Сальдо на";
       print rule("├", "┼", "┤");
-      for my $r (1 .. 48) {
-        $seed = ($seed * 1103515245 + 12345) % 2147483648;
-        my ($a, $b, $c) = (($seed % 9999999) / 100, (int($seed / 7) % 999999) / 100,
-          (int($seed / 13) % 999999) / 100);
-        printf "│ %3d │ %-22s │ %12.2f │ %12.2f │ %12.2f │ %10.2f %s │\n", 100 + $seed % 900,
-          $names[$seed % 12], $a, $b, $c, $a + $b - $c, ($seed % 2 ? "Д" : "К");
+      for my $row (1 .. 48) {
+        my $n = next_state();
+        my $opening = ($n % 9999999) / 100;
+        my $debit = (int($n / 7) % 999999) / 100;
+        my $credit = (int($n / 13) % 999999) / 100;
+        my $side = $n % 2 ? "Д" : "К";
+        printf "│ %3d │ %-22s │ %12.2f │ %12.2f │ %12.2f │ %10.2f %s │\n", 100 + $n % 900,
+          $names[$n % 12], $opening, $debit, $credit, $opening + $debit - $credit, $side;
       }
       print rule("└", "┴", "┘");
     }' >"$utf8"

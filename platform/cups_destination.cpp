@@ -35,6 +35,11 @@ std::string SpoolerReason() {
 
 }  // namespace
 
+PageMarginsMm MarginsOnPage(const DestinationPaper& paper, bool landscape) {
+  if (landscape) return {paper.bottomMm, paper.leftMm, paper.topMm, paper.rightMm};
+  return {paper.leftMm, paper.topMm, paper.rightMm, paper.bottomMm};
+}
+
 std::optional<std::string> DefaultDestination() {
   DestPtr dest = NamedDest(nullptr);
   if (!dest) return std::nullopt;
@@ -114,26 +119,17 @@ void CupsJob::Fail(const std::string& reason) {
 void CupsJob::SendPdf(int fd, const std::function<void()>& betweenChunks) {
   if (::lseek(fd, 0, SEEK_SET) != 0)
     Fail(std::string("The print job could not be read back: ") + std::strerror(errno));
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, destination_.c_str(), id_, documentName_.c_str(),
-                        CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
-    Fail("The printer did not accept the job: " + SpoolerReason());
-  }
+  StartDocument();
   std::array<char, 64 * 1024> chunk{};
   for (;;) {
     const ssize_t n = ::read(fd, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail(std::string("The print job could not be read back: ") + std::strerror(errno));
     if (n == 0) break;
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, chunk.data(), static_cast<std::size_t>(n)) !=
-        HTTP_STATUS_CONTINUE) {
-      Fail("The printer did not take the whole job: " + SpoolerReason());
-    }
+    WriteDocument(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
     if (betweenChunks) betweenChunks();
   }
-  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, destination_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    Fail("The printer did not take the whole job: " + SpoolerReason());
-  }
-  done_ = true;
+  FinishDocument();
 }
 
 void CupsJob::StartDocument() {

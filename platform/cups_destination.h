@@ -17,6 +17,13 @@ struct DestinationPaper {
   int dpi = 600;
 };
 
+// A paper's minimum margins in millimetres as they fall on the page.
+struct PageMarginsMm {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+// Margins follow the paper as it turns: a landscape page has the portrait's bottom on its left.
+PageMarginsMm MarginsOnPage(const DestinationPaper& paper, bool landscape);
+
 // The name of the system's default destination (lpadmin -d, lpoptions -d, LPDEST, PRINTER),
 // or nothing when there is none or no scheduler answers.
 std::optional<std::string> DefaultDestination();

@@ -8,7 +8,6 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxFaceLength = 31;
 constexpr std::size_t kMaxDocumentName = 31;
 
 }  // namespace
@@ -86,16 +85,16 @@ void CupsPrinter::BeginDoc() {
     text = TextJob::Prepare(FaceRequest{.family = Win1251ToUtf8(fontName_),
                                         .points = DrawnPointSize(fontSize_),
                                         .dpi = paper.dpi,
-                                        .bold = (fontStyle_ & kBold) != 0,
-                                        .italic = (fontStyle_ & kItalic) != 0},
+                                        .bold = (fontStyle_ & kStyleBold) != 0,
+                                        .italic = (fontStyle_ & kStyleItalic) != 0},
                             paper, orientation_ == TPrinterOrientation::poLandscape);
   }
   if (!text) {
     BeginFaceFallback();
     return;
   }
-  text->Start(destination_, DocumentName(), (fontStyle_ & kUnderline) != 0,
-              (fontStyle_ & kStrikeOut) != 0);
+  text->Start(destination_, DocumentName(), (fontStyle_ & kStyleUnderline) != 0,
+              (fontStyle_ & kStyleStrikeOut) != 0);
   auto job = std::make_unique<CanvasJob>(std::move(text));
   job->dpi = paper.dpi;
   job_ = std::move(job);

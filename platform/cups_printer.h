@@ -75,8 +75,6 @@ class CupsPrinter : public TPrinter {
   static int DrawnPointSize(std::int32_t points);
 
  protected:
-  static constexpr std::uint8_t kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8;
-
   // An open job on some canvas, with the device's metrics fixed at its start.
   struct Job {
     virtual ~Job() = default;

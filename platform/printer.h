@@ -2,9 +2,17 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// The canvas font's style bits.
+inline constexpr std::uint8_t kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4,
+                              kStyleStrikeOut = 8;
+
+// A font keeps at most this many characters of its face name.
+inline constexpr std::size_t kMaxFaceLength = 31;
 
 enum class TPrinterOrientation { poPortrait, poLandscape };
 

@@ -21,8 +21,6 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxDocumentName = 31;
-
 void ProcessPendingEvents() {
   if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
 }
@@ -58,10 +56,7 @@ QFont QtCupsPrinter::CanvasFont() const {
   QFont font(Win1251ToQString(FontName()));
   font.setStyleHint(QFont::TypeWriter);
   font.setPointSize(DrawnPointSize(FontSize()));
-  font.setBold((FontStyle() & kBold) != 0);
-  font.setItalic((FontStyle() & kItalic) != 0);
-  font.setUnderline((FontStyle() & kUnderline) != 0);
-  font.setStrikeOut((FontStyle() & kStrikeOut) != 0);
+  platform::SetFontStyle(font, FontStyle());
   // Runs are measured by adding up single advances, so drawing must not kern them together.
   font.setKerning(false);
   return font;
@@ -82,15 +77,13 @@ void QtCupsPrinter::BeginQtDoc() {
   QPdfWriter& writer = *job->writer;
   writer.setResolution(paper.dpi);
   writer.setCreator(QStringLiteral("kestor"));
-  writer.setTitle(Win1251ToQString(std::string_view(Title()).substr(0, kMaxDocumentName)));
+  writer.setTitle(QString::fromStdString(DocumentName()));
   const bool landscape = Orientation() == TPrinterOrientation::poLandscape;
-  // Margins follow the paper as it turns: a landscape page has the portrait's bottom on its left.
-  const QMarginsF margins =
-      landscape ? QMarginsF(paper.bottomMm, paper.leftMm, paper.topMm, paper.rightMm)
-                : QMarginsF(paper.leftMm, paper.topMm, paper.rightMm, paper.bottomMm);
+  const PageMarginsMm margins = MarginsOnPage(paper, landscape);
   writer.setPageLayout(
       QPageLayout(QPageSize(QSizeF(paper.widthMm, paper.lengthMm), QPageSize::Millimeter),
-                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                  QMarginsF(margins.left, margins.top, margins.right, margins.bottom),
                   QPageLayout::Millimeter));
   if (!job->painter.begin(&writer)) throw EPrinter("Printer selected is not valid");
 

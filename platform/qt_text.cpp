@@ -1,6 +1,7 @@
 // Decoding Windows-1251 bytes straight into a QString.
 #include "platform/qt_text.h"
 
+#include "platform/printer.h"
 #include "platform/win1251.h"
 
 namespace platform {
@@ -12,10 +13,6 @@ QString Win1251ToQString(std::string_view win1251) {
   return text;
 }
 
-}  // namespace platform
-
-namespace platform {
-
 QString Win1251ToQStringLf(std::string_view win1251) {
   QString text(static_cast<qsizetype>(win1251.size()), Qt::Uninitialized);
   QChar* out = text.data();
@@ -26,6 +23,13 @@ QString Win1251ToQStringLf(std::string_view win1251) {
   }
   text.truncate(out - text.constData());
   return text;
+}
+
+void SetFontStyle(QFont& font, std::uint8_t style) {
+  font.setBold((style & kStyleBold) != 0);
+  font.setItalic((style & kStyleItalic) != 0);
+  font.setUnderline((style & kStyleUnderline) != 0);
+  font.setStrikeOut((style & kStyleStrikeOut) != 0);
 }
 
 }  // namespace platform

@@ -14,17 +14,10 @@ int MmToPoints(double mm) { return RoundHalfUp(mm * 72.0 / 25.4); }
 
 PageGeometry LayOutPage(const DestinationPaper& paper, bool landscape) {
   int width = MmToPoints(paper.widthMm), height = MmToPoints(paper.lengthMm);
-  // Margins follow the paper as it turns: a landscape page has the portrait's bottom on its left.
-  int left = MmToPoints(paper.leftMm), top = MmToPoints(paper.topMm);
-  int right = MmToPoints(paper.rightMm), bottom = MmToPoints(paper.bottomMm);
-  if (landscape) {
-    std::swap(width, height);
-    const int portraitLeft = left;
-    left = bottom;
-    bottom = right;
-    right = top;
-    top = portraitLeft;
-  }
+  if (landscape) std::swap(width, height);
+  const PageMarginsMm margins = MarginsOnPage(paper, landscape);
+  const int left = MmToPoints(margins.left), top = MmToPoints(margins.top);
+  const int right = MmToPoints(margins.right), bottom = MmToPoints(margins.bottom);
   const auto px = [&paper](int points) { return RoundHalfUp(points * paper.dpi / 72.0); };
   PageGeometry g;
   g.setup = {width, height, left, top, paper.dpi};

@@ -12,11 +12,7 @@ namespace ui {
 QFont FontFromSettings(const TSettingsRec& settings) {
   QFont font(platform::Win1251ToQString(settings.FontName()));
   if (settings.FontSize() > 0) font.setPointSize(settings.FontSize());
-  const std::uint8_t style = settings.FontStyle();
-  font.setBold((style & fsBold) != 0);
-  font.setItalic((style & fsItalic) != 0);
-  font.setUnderline((style & fsUnderline) != 0);
-  font.setStrikeOut((style & fsStrikeOut) != 0);
+  platform::SetFontStyle(font, settings.FontStyle());
   return font;
 }
 

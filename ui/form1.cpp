@@ -96,14 +96,6 @@ QComboBox* WritingSystemList(QFontDialog* dialog) {
 
 }  // namespace
 
-TForm1::TForm1(const CommandLine& words, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  CreateComponents();
-  SetTabOrder();
-  platform::RunReported([&] { outcome_ = FormCreate(words, *this); });
-}
-
 TForm1::TForm1(const StartupResult& start, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {

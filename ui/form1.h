@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/command_line.h"
 #include "app/startup.h"
 
 class QButtonGroup;
@@ -25,9 +24,8 @@ class TForm1 final : public QWidget, public TSettingsView {
   Q_OBJECT
 
  public:
-  // Builds the controls at their designed places, then runs the start-up decision.
-  explicit TForm1(const CommandLine& words, QWidget* parent = nullptr);
-  // Builds the controls and shows what a start-up run before any window showed.
+  // Builds the controls at their designed places and shows what start-up, run before any
+  // window, left in them.
   explicit TForm1(const StartupResult& start, QWidget* parent = nullptr);
   ~TForm1() override;
 

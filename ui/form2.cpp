@@ -15,13 +15,12 @@
 #include "platform/qt_printer.h"
 #include "platform/qt_text.h"
 #include "platform/win1251.h"
+#include "ui/design_scale.h"
 
 // Resources of a static library are registered by hand; outside any namespace, as Qt requires.
 static void InitGlyphResources() { Q_INIT_RESOURCE(kestor); }
 
 namespace {
-
-constexpr std::size_t kMaxFaceLength = 31;
 
 // A 32 x 16 glyph bitmap holds the normal picture on the left and the disabled one on the
 // right; the colour of its lower-left pixel is transparent in both.
@@ -60,16 +59,16 @@ TForm2::TForm2(platform::QtCupsPrinter& printer, QWidget* parent)
   setWindowTitle(QString::fromUtf8("просмотр файла"));
   // Closing the preview hides it; only the main dialog's closing ends the program.
   setAttribute(Qt::WA_QuitOnClose, false);
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(Scaled(11));
-  setFont(font);
+  ui::InstallDialogFontSubstitute();
+  const ui::DesignScale px(*this);
+  setFont(ui::DesignFont(px, 11));
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(192, 192, 192));  // silver
   setPalette(pal);
 
   RichEdit1 = new QPlainTextEdit(this);
-  RichEdit1->setGeometry(Scaled(8), Scaled(32), Scaled(545), Scaled(292));
+  RichEdit1->setGeometry(px.Rect(8, 32, 545, 292));
   RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
   RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -77,11 +76,11 @@ TForm2::TForm2(platform::QtCupsPrinter& printer, QWidget* parent)
   editPalette.setColor(QPalette::Base, editPalette.color(QPalette::ToolTipBase));
   RichEdit1->setPalette(editPalette);
 
-  const int iconSide = Scaled(16);
-  BitBtn2 = MakeGlyphButton(this, QStringLiteral(":/images/setup.bmp"),
-                            QRect(Scaled(48), Scaled(5), Scaled(28), Scaled(22)), iconSide);
-  BitBtn1 = MakeGlyphButton(this, QStringLiteral(":/images/print.bmp"),
-                            QRect(Scaled(8), Scaled(5), Scaled(28), Scaled(22)), iconSide);
+  const int iconSide = px(16);
+  BitBtn2 =
+      MakeGlyphButton(this, QStringLiteral(":/images/setup.bmp"), px.Rect(48, 5, 28, 22), iconSide);
+  BitBtn1 =
+      MakeGlyphButton(this, QStringLiteral(":/images/print.bmp"), px.Rect(8, 5, 28, 22), iconSide);
   connect(BitBtn2, &QPushButton::clicked, this,
           [this] { platform::RunReported([this] { BitBtn2Click(); }); });
   connect(BitBtn1, &QPushButton::clicked, this,
@@ -91,11 +90,9 @@ TForm2::TForm2(platform::QtCupsPrinter& printer, QWidget* parent)
   setTabOrder(BitBtn2, BitBtn1);
   RichEdit1->setFocus();
 
-  move(Scaled(90), Scaled(92));
-  resize(Scaled(559), Scaled(329));
+  move(px(90), px(92));
+  resize(px(559), px(329));
 }
-
-int TForm2::Scaled(int pixels) const { return qRound(pixels * logicalDpiY() / 96.0); }
 
 void TForm2::LoadPreview(std::string_view faceName, std::int32_t size, std::uint8_t style,
                          std::uint8_t charset, const std::string& text) {
@@ -109,10 +106,7 @@ void TForm2::LoadPreview(std::string_view faceName, std::int32_t size, std::uint
   if (!faceName.empty())
     font.setFamily(platform::Win1251ToQString(faceName.substr(0, kMaxFaceLength)));
   font.setStyleHint(QFont::TypeWriter);
-  font.setBold((style & fsBold) != 0);
-  font.setItalic((style & fsItalic) != 0);
-  font.setUnderline((style & fsUnderline) != 0);
-  font.setStrikeOut((style & fsStrikeOut) != 0);
+  platform::SetFontStyle(font, style);
   font.setPointSize(platform::QtCupsPrinter::DrawnPointSize(size));
   (void)charset;  // Qt fonts carry no character set
   RichEdit1->setFont(font);
@@ -127,12 +121,12 @@ void TForm2::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm2::FormResize() {
-  const int floor = Scaled(80);
+  const ui::DesignScale px(*this);
+  const int floor = px(80);
   const int outerHeight = frameGeometry().height();
   if (outerHeight < floor) resize(width(), height() + floor - outerHeight);
   const QRect outer = frameGeometry();
-  RichEdit1->setGeometry(Scaled(8), Scaled(32), outer.width() - Scaled(20),
-                         outer.height() - Scaled(72));
+  RichEdit1->setGeometry(px(8), px(32), outer.width() - px(20), outer.height() - px(72));
 }
 
 void TForm2::BitBtn2Click() { platform::RunPrintSetupDialog(printer_, this); }

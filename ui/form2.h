@@ -34,8 +34,6 @@ class TForm2 final : public QWidget, public TPreviewWindow {
   void FormResize();
   void BitBtn2Click();
   void BitBtn1Click();
-  // A designed length in 96-dpi pixels on this screen.
-  int Scaled(int pixels) const;
 
   platform::QtCupsPrinter& printer_;
 };

@@ -47,7 +47,7 @@ void ConfirmFont(std::function<void(QFontDialog*, QFont&)> change) {
 class Form1Test : public DialogTest {
  protected:
   std::unique_ptr<TForm1> Open(const CommandLine& words = {}) {
-    auto form = std::make_unique<TForm1>(words);
+    auto form = std::make_unique<TForm1>(RunStartup(words));
     return form;
   }
 };

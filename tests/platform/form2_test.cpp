@@ -155,7 +155,7 @@ TEST_F(Form2Test, ResizeKeepsTheTextControlToTheWindowWithAHeightFloor) {
 TEST_F(Form2Test, MissingFileGivesTheErrorAndNoWindow) {
   const std::string report = dir.Write("REPORT.TXT", "text\r\n");
   const CurrentDirectory inDir(dir.Path());
-  TForm1 form1({"REPORT.TXT", "menu", ""});
+  TForm1 form1(RunStartup({"REPORT.TXT", "menu", ""}));
   ASSERT_TRUE(form1.Button8->isEnabled());
   fs::remove(report);
   testing::internal::CaptureStderr();

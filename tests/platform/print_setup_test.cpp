@@ -66,7 +66,7 @@ class PrintSetupTest : public DialogTest {
 };
 
 TEST_F(PrintSetupTest, ChosenQueueTakesTheNextPrintsAndCancelChangesNothing) {
-  TForm1 form({"REPORT.TXT", "menu", ""});
+  TForm1 form(RunStartup({"REPORT.TXT", "menu", ""}));
   ASSERT_TRUE(form.Button4->isEnabled());
   OnModal("QPrintDialog", [](QWidget* dialog) {
     dialog->findChild<QComboBox*>(QStringLiteral("printers"))->setCurrentIndex(1);
@@ -84,7 +84,7 @@ TEST_F(PrintSetupTest, ChosenQueueTakesTheNextPrintsAndCancelChangesNothing) {
 }
 
 TEST_F(PrintSetupTest, OrientationChosenThereHoldsUntilTheNextOrientationOrFontChange) {
-  TForm1 form({"REPORT.TXT", "menu", ""});
+  TForm1 form(RunStartup({"REPORT.TXT", "menu", ""}));
   ChooseInSetupDialog(QStringLiteral("capture"), true);
   form.Button6->click();
   EXPECT_EQ(printer.Orientation(), TPrinterOrientation::poLandscape);

@@ -69,13 +69,16 @@ class ClipboardPreviewTest : public ::testing::Test {
     argv.insert(argv.end(), words.begin(), words.end());
     return std::make_unique<BackgroundProcess>(argv, env_, sandbox_.WorkDir());
   }
-  // The visible window whose title matches, once there is one.
-  std::optional<std::string> Window(const std::string& title) const {
+  // The visible window whose title matches, once there is one (waiting up to `timeout`).
+  std::optional<std::string> Window(const std::string& title,
+                                    std::chrono::milliseconds timeout = 20s) const {
     std::string id;
-    WaitFor([&] {
-      id = Run({"xdotool", "search", "--onlyvisible", "--name", title}).out;
-      return !id.empty();
-    });
+    WaitFor(
+        [&] {
+          id = Run({"xdotool", "search", "--onlyvisible", "--name", title}).out;
+          return !id.empty();
+        },
+        timeout);
     if (id.empty()) return std::nullopt;
     return id.substr(0, id.find('\n'));
   }
@@ -140,11 +143,14 @@ TEST_F(ClipboardPreviewTest, CopyInBatchUseDeletesTheReport) {
     return kestor->Output().find("did not accept the job") != std::string::npos;
   })) << kestor->Output();
   sandbox_.Accept();
-  // The error box has the focus; Return closes it.
+  // Return on the error box closes it; it is sent to the box itself, as often as it takes the box
+  // to come up and take the key, and the dialog comes up after it.
   std::optional<std::string> dialog;
   WaitFor([&] {
-    Run({"xdotool", "key", "Return"});
-    dialog = Window("Печать из");
+    if (const auto box = Window("Программа распечатки", 0ms)) {
+      Run({"xdotool", "key", "--window", *box, "Return"});
+    }
+    dialog = Window("Печать из", 500ms);
     return dialog.has_value();
   });
   ASSERT_TRUE(dialog) << kestor->Output();

@@ -46,17 +46,17 @@ int main(int argc, char** argv) {
     app.emplace(qtArgc, argv);
   };
 
-  platform::QtCupsPrinter printer;
+  Application<platform::QtCupsPrinter> run;
+  platform::QtCupsPrinter& printer = run.OwnPrinter();
   printer.SetApplicationMaker(makeApplication);
-  UsePrinter(printer);
 
   // Nothing shows a window in batch use, so start-up runs before any is built.
-  const StartupResult start = RunStartup(words, failedPrint);
+  const StartupResult start = RunStartup(run, words, failedPrint);
   if (start.outcome == StartupOutcome::kPrinted && !start.error) return 0;
   makeApplication();
   if (start.error) platform::RunReported([&] { std::rethrow_exception(start.error); });
 
-  TForm1 form1(start);
+  TForm1 form1(run, start);
   if (form1.BatchPrinted()) return 0;
   if (!platform::CanShowWindows()) {
     std::cerr << "kestor: the settings dialog needs a display, and none could be opened"
@@ -64,9 +64,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   TForm2 form2(printer);  // hidden until the first preview
-  UsePreviewWindow(form2);
   platform::QtClipboard clipboard;
-  UseClipboard(clipboard);
+  form1.ConnectOutputs(form2, clipboard);
   form1.show();
   QApplication::exec();
   return 0;

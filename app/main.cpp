@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/settings.h"
+#include "app/run_state.h"
 #include "app/startup.h"
 #include "platform/cups_printer.h"
 #include "platform/error_report.h"
@@ -52,16 +52,15 @@ int main(int argc, char** argv) {
   // No printable file, or MENU: the dialog is the road, and only the dialog program has it.
   if (!TakesFileOver(words)) return HandOver(argv, std::nullopt);
 
-  platform::CupsPrinter printer;
-  UsePrinter(printer);
-  const StartupResult start = RunStartup(words);
+  Application<platform::CupsPrinter> run;
+  const StartupResult start = RunStartup(run, words);
   if (start.outcome == StartupOutcome::kPrinted && !start.error) return 0;
   // A start-up error before the file was taken over (a bad size word, no printer) leaves
   // BatchMode false, and the dialog program meets it again by itself. A face only Qt draws is
   // printed there from the start: nothing was sent or read yet. Any other error is the batch
   // print's own: it is handed over, to be reported instead of printing a second time.
   std::optional<std::string> printError;
-  if (start.error && BatchMode && !IsQtDrawingNeeded(start.error)) {
+  if (start.error && run.BatchMode && !IsQtDrawingNeeded(start.error)) {
     printError = MessageOf(start.error);
   }
   return HandOver(argv, printError);

@@ -1,4 +1,4 @@
-// The settings record's field access over its raw bytes, the run's globals and the settings file.
+// The settings record's field access over its raw bytes, and the settings file.
 #include "app/settings.h"
 
 #include <fcntl.h>
@@ -42,9 +42,6 @@ void PutInt32(std::array<std::uint8_t, TSettingsRec::kSize>& bytes, std::size_t 
 }
 
 }  // namespace
-
-TSettingsRec Settings;
-bool BatchMode = false;
 
 std::string TSettingsRec::FontName() const {
   // A length byte above 40 can only come from a foreign or damaged file; the field holds 40
@@ -120,4 +117,4 @@ void WriteSettingsFile(const std::string& path, const TSettingsRec& rec) {
   if (const int error = file.Close(); error != 0) FailToSave(path, error);
 }
 
-void SaveSettings() { WriteSettingsFile(kSettingsFileName, Settings); }
+void SaveSettings(const TSettingsRec& settings) { WriteSettingsFile(kSettingsFileName, settings); }

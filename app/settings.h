@@ -1,4 +1,4 @@
-// The printing settings record in its 104-byte file layout, its one instance and the batch flag.
+// The printing settings record in its 104-byte file layout and its file.
 #pragma once
 
 #include <array>
@@ -44,10 +44,6 @@ class TSettingsRec {
 
 inline constexpr const char* kSettingsFileName = "KESTOR.SES";
 
-// The one settings record of the run and the batch flag.
-extern TSettingsRec Settings;
-extern bool BatchMode;
-
 // Fills `rec` from the settings file, or the defaults when there is no such file (a directory
 // does not count). Never reports anything: an unreadable file leaves `rec` as it was.
 void ReadSettingsFile(const std::string& path, TSettingsRec& rec);
@@ -56,5 +52,5 @@ void ReadSettingsFile(const std::string& path, TSettingsRec& rec);
 // user's choices are never dropped in silence.
 void WriteSettingsFile(const std::string& path, const TSettingsRec& rec);
 
-// Writes Settings to KESTOR.SES in the current directory, as the save button asks.
-void SaveSettings();
+// Writes the settings to KESTOR.SES in the current directory, as the save button asks.
+void SaveSettings(const TSettingsRec& settings);

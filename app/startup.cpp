@@ -1,66 +1,48 @@
 // Start-up decision, settings loading and ApplySettings.
 #include "app/startup.h"
 
-#include "app/settings.h"
 #include "output/print_file.h"
 #include "platform/exceptions.h"
 #include "platform/fs.h"
 #include "platform/printer.h"
 
-void ApplySettings(TSettingsView& dialog) {
-  TPrinter& printer = Printer();
-  printer.SetFontName(Settings.FontName());
-  dialog.ShowFontName(Settings.FontName());
-  printer.SetFontSize(Settings.FontSize());
-  dialog.ShowFontSize(Settings.FontSize());
-  printer.SetFontStyle(Settings.FontStyle());
-  printer.SetFontCharset(static_cast<std::uint8_t>(Settings.FontCharset() & 0xFF));
-  printer.SetOrientation(Settings.Landscape() ? TPrinterOrientation::poLandscape
+void ApplySettings(const RunState& run, TSettingsView& dialog) {
+  const TSettingsRec& settings = run.Settings;
+  TPrinter& printer = run.Printer();
+  printer.SetFontName(settings.FontName());
+  dialog.ShowFontName(settings.FontName());
+  printer.SetFontSize(settings.FontSize());
+  dialog.ShowFontSize(settings.FontSize());
+  printer.SetFontStyle(settings.FontStyle());
+  printer.SetFontCharset(static_cast<std::uint8_t>(settings.FontCharset() & 0xFF));
+  printer.SetOrientation(settings.Landscape() ? TPrinterOrientation::poLandscape
                                               : TPrinterOrientation::poPortrait);
-  dialog.SelectOrientation(Settings.Landscape() ? 1 : 0);
+  dialog.SelectOrientation(settings.Landscape() ? 1 : 0);
   dialog.ApplyFileReadyRule();
-  dialog.ShowLeftIndent(Settings.LeftIndent());
+  dialog.ShowLeftIndent(settings.LeftIndent());
 }
 
-void LoadSettings(const CommandLine& words, TSettingsView& dialog) {
-  ReadSettingsFile(kSettingsFileName, Settings);
-  ApplySizeWord(words.sizeWord, Settings, BatchMode);
-  ApplyOrientationWord(words.orientation, Settings);
-  ApplySettings(dialog);
+bool LoadSettings(RunState& run, const CommandLine& words, TSettingsView& dialog) {
+  ReadSettingsFile(kSettingsFileName, run.Settings);
+  bool batchAllowed = true;
+  ApplySizeWord(words.sizeWord, run.Settings, batchAllowed);
+  ApplyOrientationWord(words.orientation, run.Settings);
+  ApplySettings(run, dialog);
+  return batchAllowed;
 }
 
-namespace {
-
-// An error before the batch decision means no file was taken over, so the dialog must not
-// consume the file named on the command line.
-class BatchDecision {
- public:
-  BatchDecision() = default;
-  BatchDecision(const BatchDecision&) = delete;
-  BatchDecision& operator=(const BatchDecision&) = delete;
-  ~BatchDecision() {
-    if (!made_) BatchMode = false;
-  }
-  void Made() { made_ = true; }
-
- private:
-  bool made_ = false;
-};
-
-}  // namespace
-
-StartupOutcome FormCreate(const CommandLine& words, TSettingsView& dialog,
+StartupOutcome FormCreate(RunState& run, const CommandLine& words, TSettingsView& dialog,
                           const std::optional<std::string>& failedPrint) {
-  BatchDecision decision;
-  BatchMode = true;
-  LoadSettings(words, dialog);
+  // Until the decision is made no file is taken over: an error before it (a bad size word, no
+  // printer) leaves the file named on the command line to the dialog, unconsumed.
+  run.BatchMode = false;
+  const bool batchAllowed = LoadSettings(run, words, dialog);
   dialog.SetFileName(words.fileName);
   const std::string name = dialog.FileName();
-  BatchMode = BatchMode && platform::FileExists(name);
-  decision.Made();
-  if (!BatchMode) return StartupOutcome::kShowDialog;
+  run.BatchMode = batchAllowed && platform::FileExists(name);
+  if (!run.BatchMode) return StartupOutcome::kShowDialog;
   if (failedPrint) throw Exception(*failedPrint);
-  PrintFile(name);
+  PrintFile(run.Request(name), run.Printer());
   return StartupOutcome::kPrinted;
 }
 
@@ -68,10 +50,11 @@ bool TakesFileOver(const CommandLine& words) {
   return UpperCaseAscii(words.sizeWord) != "MENU" && platform::FileExists(words.fileName);
 }
 
-StartupResult RunStartup(const CommandLine& words, const std::optional<std::string>& failedPrint) {
+StartupResult RunStartup(RunState& run, const CommandLine& words,
+                         const std::optional<std::string>& failedPrint) {
   StartupResult result;
   try {
-    result.outcome = FormCreate(words, result.shown, failedPrint);
+    result.outcome = FormCreate(run, words, result.shown, failedPrint);
   } catch (...) {
     result.error = std::current_exception();
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "app/run_state.h"
 
 // What start-up and ApplySettings write into the main dialog.
 class TSettingsView {
@@ -22,12 +23,12 @@ class TSettingsView {
   virtual std::string FileName() const = 0;
 };
 
-// Pushes Settings to the printer and the dialog, in its fixed order.
-void ApplySettings(TSettingsView& dialog);
+// Pushes the run's settings to its printer and to the dialog, in its fixed order.
+void ApplySettings(const RunState& run, TSettingsView& dialog);
 
-// Fills Settings from KESTOR.SES or the defaults, applies the size and orientation words, and
-// applies the result.
-void LoadSettings(const CommandLine& words, TSettingsView& dialog);
+// Fills the run's settings from KESTOR.SES or the defaults, applies the size and orientation
+// words, and applies the result. Returns false when the size word rules batch use out ("MENU").
+bool LoadSettings(RunState& run, const CommandLine& words, TSettingsView& dialog);
 
 enum class StartupOutcome { kShowDialog, kPrinted };
 
@@ -35,7 +36,7 @@ enum class StartupOutcome { kShowDialog, kPrinted };
 // Errors leave it for the application's error report. `failedPrint`: the batch print of this run
 // already failed with that message (in the program that handed the run over); it is raised in
 // place of the print, so the file is never printed twice.
-StartupOutcome FormCreate(const CommandLine& words, TSettingsView& dialog,
+StartupOutcome FormCreate(RunState& run, const CommandLine& words, TSettingsView& dialog,
                           const std::optional<std::string>& failedPrint = std::nullopt);
 
 // Whether start-up will take the file over for batch printing, unless an error stops it first.
@@ -67,5 +68,5 @@ struct StartupResult {
 
 // FormCreate before any window exists: batch use then needs none, and no toolkit at all when the
 // printer does not need one.
-StartupResult RunStartup(const CommandLine& words,
+StartupResult RunStartup(RunState& run, const CommandLine& words,
                          const std::optional<std::string>& failedPrint = std::nullopt);

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings.h"
+#include "app/run_state.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
 #include "platform/display.h"
@@ -62,19 +62,18 @@ class PaintWatch final : public QObject {
 };
 
 struct Windows {
-  platform::QtCupsPrinter printer;
+  Application<platform::QtCupsPrinter> run;
   platform::QtClipboard clipboard;
-  TForm2 form2{printer};
+  TForm2 form2{run.OwnPrinter()};
   QPushButton button8{QStringLiteral("Просмотр")};  // runs what Button8Click runs
   PaintWatch watch;
 
   Windows() {
-    UsePreviewWindow(form2);
-    UseClipboard(clipboard);
-    Settings = TSettingsRec::Defaults();
-    Settings.SetLeftIndent(3);
+    run.Settings = TSettingsRec::Defaults();
+    run.Settings.SetLeftIndent(3);
     form2.RichEdit1->viewport()->installEventFilter(&watch);
-    QObject::connect(&button8, &QPushButton::clicked, [] { OpenPreview(Ledger()); });
+    QObject::connect(&button8, &QPushButton::clicked,
+                     [this] { OpenPreview(run.Request(Ledger()), run.Settings, form2); });
   }
 };
 
@@ -119,10 +118,9 @@ void BM_PreviewTextOnly(benchmark::State& state) {
       benchmark::DoNotOptimize(text.data());
     }
   } sink;
-  Settings.SetLeftIndent(3);
-  UsePreviewWindow(sink);
-  for (auto _ : state) OpenPreview(Ledger());
-  UsePreviewWindow(TheWindows().form2);
+  TSettingsRec settings = TSettingsRec::Defaults();
+  settings.SetLeftIndent(3);
+  for (auto _ : state) OpenPreview({.fileName = Ledger(), .leftIndent = 3}, settings, sink);
 }
 BENCHMARK(BM_PreviewTextOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -137,9 +135,7 @@ void BM_PreviewDecode(benchmark::State& state) {
       *into = t;
     }
   } keep(&text);
-  UsePreviewWindow(keep);
-  OpenPreview(Ledger());
-  UsePreviewWindow(TheWindows().form2);
+  OpenPreview({.fileName = Ledger(), .leftIndent = 3}, TSettingsRec::Defaults(), keep);
   for (auto _ : state) benchmark::DoNotOptimize(platform::Win1251ToQStringLf(text).size());
   state.counters["bytes"] = static_cast<double>(text.size());
 }
@@ -156,8 +152,8 @@ BENCHMARK(BM_PreviewSetPlainText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "В буфер": read, convert, build, and place both forms on the clipboard.
 void BM_CopyToClipboard(benchmark::State& state) {
-  TheWindows();
-  for (auto _ : state) CopyToClipboard(Ledger());
+  Windows& w = TheWindows();
+  for (auto _ : state) CopyToClipboard({.fileName = Ledger()}, w.clipboard);
 }
 BENCHMARK(BM_CopyToClipboard)->Unit(benchmark::kMillisecond)->UseRealTime();
 

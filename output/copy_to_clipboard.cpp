@@ -1,14 +1,11 @@
 // CopyToClipboard: the read loop building the clipboard text, the clipboard touched around it.
 #include "output/copy_to_clipboard.h"
 
-#include "app/settings.h"
-#include "platform/clipboard.h"
 #include "text/read_loop.h"
 
-void CopyToClipboard(const std::string& fileName) {
-  TClipboard& clipboard = Clipboard();
+void CopyToClipboard(const OutputRequest& request, TClipboard& clipboard) {
   std::string text;
-  RunReadLoop(fileName, BatchMode,
+  RunReadLoop(request.fileName, request.eraseAfterwards,
               {.afterOpen =
                    [&] {
                      // Only once the file is open: a file that cannot be read leaves the

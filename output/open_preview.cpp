@@ -1,23 +1,19 @@
 // OpenPreview: the read loop building the preview text, handed to the preview window at the end.
 #include "output/open_preview.h"
 
-#include "app/settings.h"
 #include "output/print_file.h"
-#include "platform/run_instance.h"
 #include "text/read_loop.h"
 
-TPreviewWindow& PreviewWindow() { return RunInstance<TPreviewWindow>::Get(); }
-void UsePreviewWindow(TPreviewWindow& window) { RunInstance<TPreviewWindow>::Use(window); }
-
-void OpenPreview(const std::string& fileName) {
+void OpenPreview(const OutputRequest& request, const TSettingsRec& fontSettings,
+                 TPreviewWindow& window) {
   std::string text;
   std::string indent;
-  RunReadLoop(fileName, BatchMode,
+  RunReadLoop(request.fileName, request.eraseAfterwards,
               {.afterOpen =
                    [&] {
                      text.clear();
                      // The same bound as the print's, so a damaged setting cannot flood memory.
-                     indent.assign(static_cast<std::size_t>(PrintedIndent(Settings.LeftIndent())),
+                     indent.assign(static_cast<std::size_t>(PrintedIndent(request.leftIndent)),
                                    ' ');
                    },
                .handLine =
@@ -28,8 +24,8 @@ void OpenPreview(const std::string& fileName) {
                    },
                .beforeClose = {}});
   // Only a file read through, closed and (in batch use) deleted fills the window.
-  PreviewWindow().LoadPreview(Settings.FontName(), Settings.FontSize(), Settings.FontStyle(),
-                              static_cast<std::uint8_t>(Settings.FontCharset() & 0xFF), text);
+  window.LoadPreview(fontSettings.FontName(), fontSettings.FontSize(), fontSettings.FontStyle(),
+                     static_cast<std::uint8_t>(fontSettings.FontCharset() & 0xFF), text);
 }
 
 std::string PreviewPrintCaption(std::string_view textWithLfEnds) {

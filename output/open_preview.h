@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings.h"
+#include "output/output_request.h"
+
 // What the preview window offers the output operations.
 class TPreviewWindow {
  public:
@@ -16,14 +19,11 @@ class TPreviewWindow {
                            std::uint8_t charset, const std::string& text) = 0;
 };
 
-// The preview window of the run, installed by the program's entry (or a test) before first use.
-TPreviewWindow& PreviewWindow();
-void UsePreviewWindow(TPreviewWindow& window);
-
-// Reads the named file into one text, every converted line after the left indent and ended by
-// CR LF; deletes the file in batch use; then loads the text into the preview window in the
-// settings' font. A failure on the way leaves the window untouched.
-void OpenPreview(const std::string& fileName);
+// Reads the requested file into one text, every converted line after the left indent and ended
+// by CR LF; erases the file when asked; then loads the text into `window` in the font of
+// `fontSettings`. A failure on the way leaves the window untouched.
+void OpenPreview(const OutputRequest& request, const TSettingsRec& fontSettings,
+                 TPreviewWindow& window);
 
 // The text a preview print hands on as its caption: every line of the control's text (lines
 // separated by LF, a last empty line not counted) followed by CR LF.

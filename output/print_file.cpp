@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "app/settings.h"
 #include "output/text_device.h"
 #include "platform/printer.h"
 #include "platform/win1251.h"
@@ -16,18 +15,17 @@ const std::string& FilePrintJobTitle() {
 
 int PrintedIndent(int leftIndent) { return std::clamp(leftIndent, 0, kMaxPrintedIndent); }
 
-void PrintFile(const std::string& fileName) {
-  TPrinter& printer = Printer();
+void PrintFile(const OutputRequest& request, TPrinter& printer) {
   printer.SetTitle(FilePrintJobTitle());
   PrinterTextDevice device(printer);
   device.Rewrite();
   const JobGuard job(printer);
   std::string indent;
-  RunReadLoop(fileName, BatchMode,
-              {.afterOpen = [&] { indent.assign(PrintedIndent(Settings.LeftIndent()), ' '); },
+  RunReadLoop(request.fileName, request.eraseAfterwards,
+              {.afterOpen = [&] { indent.assign(PrintedIndent(request.leftIndent), ' '); },
                .handLine =
                    [&](std::string& line) {
-                     if (Settings.LeftIndent() > 0) device.Write(indent);
+                     if (request.leftIndent > 0) device.Write(indent);
                      device.WriteLn(line);
                    },
                .beforeClose = [&] { device.Close(); }});

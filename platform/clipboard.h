@@ -11,7 +11,3 @@ class TClipboard {
   // Replaces whatever the clipboard holds by one item: the text up to its first zero byte.
   virtual void SetTextBuf(std::string_view win1251) = 0;
 };
-
-// The clipboard of the run, installed by the program's entry (or a test) before first use.
-TClipboard& Clipboard();
-void UseClipboard(TClipboard& clipboard);

@@ -71,7 +71,3 @@ class JobGuard {
  private:
   TPrinter& printer_;
 };
-
-// The printer of the run, installed by the program's entry (or a test) before first use.
-TPrinter& Printer();
-void UsePrinter(TPrinter& printer);

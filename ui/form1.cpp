@@ -19,9 +19,9 @@
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QValidator>
+#include <cassert>
 
 #include "app/indent_rule.h"
-#include "app/settings.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
 #include "output/print_file.h"
@@ -81,8 +81,8 @@ void Whiten(QWidget* widget) {
   widget->setAutoFillBackground(true);
 }
 
-platform::QtCupsPrinter& QtPrinter() {
-  auto* printer = dynamic_cast<platform::QtCupsPrinter*>(&Printer());
+platform::QtCupsPrinter& QtPrinter(TPrinter& runPrinter) {
+  auto* printer = dynamic_cast<platform::QtCupsPrinter*>(&runPrinter);
   if (printer == nullptr) throw EPrinter("Printer selected is not valid");
   return *printer;
 }
@@ -96,9 +96,10 @@ QComboBox* WritingSystemList(QFontDialog* dialog) {
 
 }  // namespace
 
-TForm1::TForm1(const StartupResult& start, QWidget* parent)
+TForm1::TForm1(RunState& run, const StartupResult& start, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      run_(run) {
   CreateComponents();
   SetTabOrder();
   outcome_ = start.outcome;
@@ -116,6 +117,11 @@ TForm1::TForm1(const StartupResult& start, QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::ConnectOutputs(TPreviewWindow& previewWindow, TClipboard& clipboard) {
+  previewWindow_ = &previewWindow;
+  clipboard_ = &clipboard;
+}
 
 void TForm1::CreateComponents() {
   Q_INIT_RESOURCE(kestor);
@@ -302,7 +308,6 @@ QFileDialog* TForm1::OpenDialog1() {
     openDialog_->setDirectory(QDir::currentPath());
   }
   return openDialog_;
-#include <QSignalBlocker>
 }
 
 void TForm1::ShowFontName(std::string_view win1251Name) {
@@ -337,7 +342,7 @@ std::string TForm1::FileName() const { return QFile::encodeName(Edit3->text()).t
 
 void TForm1::Button1Click() {
   QFontDialog* dialog = FontDialog1();
-  QFont font = ui::FontFromSettings(Settings);
+  QFont font = ui::FontFromSettings(run_.Settings);
   // The dialog lists real families only: show the one that draws the face, as printing does.
   font.setFamily(QFontInfo(font).family());
   dialog->setCurrentFont(font);
@@ -351,26 +356,26 @@ void TForm1::Button1Click() {
   if (systems != nullptr && systems->currentIndex() != shownSystem) {
     picked = static_cast<QFontDatabase::WritingSystem>(systems->currentIndex());
   }
-  ui::StoreChosenFont(chosen, chosen.family() != shownFace, picked, Settings);
-  ApplySettings(*this);
+  ui::StoreChosenFont(chosen, chosen.family() != shownFace, picked, run_.Settings);
+  ApplySettings(run_, *this);
 }
 
 void TForm1::Button3Click() {
   // A save that fails keeps the dialog open, so the user's choices are not lost with it.
   platform::RunReported([this] {
-    SaveSettings();
+    SaveSettings(run_.Settings);
     close();
   });
 }
 
 void TForm1::RadioGroup1Click() {
-  Settings.SetLandscape(RadioGroup1Index() == 1);
-  ApplySettings(*this);
+  run_.Settings.SetLandscape(RadioGroup1Index() == 1);
+  ApplySettings(run_, *this);
 }
 
 void TForm1::Button4Click() {
   if (Edit3->text().isEmpty()) return;
-  platform::RunReported([this] { PrintFile(FileName()); });
+  platform::RunReported([this] { PrintFile(run_.Request(FileName()), run_.Printer()); });
 }
 
 void TForm1::Edit3Change() { ApplyFileReadyRule(); }
@@ -406,16 +411,22 @@ void TForm1::Image1Click() {
 }
 
 void TForm1::Edit4Change() {
-  const IndentExit exit = LeaveIndentField(Edit4->text().toStdString(), Settings.LeftIndent());
+  const IndentExit exit = LeaveIndentField(Edit4->text().toStdString(), run_.Settings.LeftIndent());
   if (exit.reset) {
     Edit4->setText(QString::fromStdString(exit.resetText));
   } else {
-    Settings.SetLeftIndent(exit.indent);
+    run_.Settings.SetLeftIndent(exit.indent);
   }
 }
 
-void TForm1::Button6Click() { platform::RunPrintSetupDialog(QtPrinter(), this); }
+void TForm1::Button6Click() { platform::RunPrintSetupDialog(QtPrinter(run_.Printer()), this); }
 
-void TForm1::Button7Click() { CopyToClipboard(FileName()); }
+void TForm1::Button7Click() {
+  assert(clipboard_ != nullptr);
+  CopyToClipboard(run_.Request(FileName()), *clipboard_);
+}
 
-void TForm1::Button8Click() { OpenPreview(FileName()); }
+void TForm1::Button8Click() {
+  assert(previewWindow_ != nullptr);
+  OpenPreview(run_.Request(FileName()), run_.Settings, *previewWindow_);
+}

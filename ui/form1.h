@@ -15,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
+class TClipboard;
+class TPreviewWindow;
 
 namespace ui {
 class ImageBox;
@@ -25,9 +27,12 @@ class TForm1 final : public QWidget, public TSettingsView {
 
  public:
   // Builds the controls at their designed places and shows what start-up, run before any
-  // window, left in them.
-  explicit TForm1(const StartupResult& start, QWidget* parent = nullptr);
+  // window, left in them. The form reads and changes `run` for as long as it lives.
+  explicit TForm1(RunState& run, const StartupResult& start, QWidget* parent = nullptr);
   ~TForm1() override;
+
+  // Where the clipboard and preview buttons send the text; made after the form, before it shows.
+  void ConnectOutputs(TPreviewWindow& previewWindow, TClipboard& clipboard);
 
   // True when start-up printed the file handed over and the program is to end.
   bool BatchPrinted() const { return outcome_ == StartupOutcome::kPrinted; }
@@ -91,6 +96,9 @@ class TForm1 final : public QWidget, public TSettingsView {
   void Button8Click();
   int RadioGroup1Index() const;
 
+  RunState& run_;
+  TPreviewWindow* previewWindow_ = nullptr;
+  TClipboard* clipboard_ = nullptr;
   QButtonGroup* orientationItems_ = nullptr;
   QFontDialog* fontDialog_ = nullptr;  // children of the form, made on first use
   QFileDialog* openDialog_ = nullptr;

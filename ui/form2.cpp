@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/settings.h"
 #include "output/open_preview.h"
 #include "platform/error_report.h"
 #include "platform/plain_text_print.h"

@@ -1,4 +1,4 @@
-// What the dialog tests share: a fresh run's globals in an empty current folder, and a way to
+// What the dialog tests share: a fresh run's state in an empty current folder, and a way to
 // answer the modal dialogs that an action opens.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/settings.h"
+#include "app/run_state.h"
 #include "platform/qt_printer.h"
 #include "unit/temp_dir.h"
 
@@ -35,13 +35,8 @@ inline void OnModal(const char* className, std::function<void(QWidget*)> step) {
 
 class DialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    UsePrinter(printer);
-    BatchMode = false;
-    Settings = TSettingsRec{};
-  }
-
   TempDir dir;
   CurrentDirectory inDir{dir.Path()};
-  platform::QtCupsPrinter printer;
+  Application<platform::QtCupsPrinter> run;
+  platform::QtCupsPrinter& printer = run.OwnPrinter();
 };

@@ -47,7 +47,7 @@ void ConfirmFont(std::function<void(QFontDialog*, QFont&)> change) {
 class Form1Test : public DialogTest {
  protected:
   std::unique_ptr<TForm1> Open(const CommandLine& words = {}) {
-    auto form = std::make_unique<TForm1>(RunStartup(words));
+    auto form = std::make_unique<TForm1>(run, RunStartup(run, words));
     return form;
   }
 };
@@ -209,11 +209,11 @@ TEST_F(Form1Test, StartUpShowsTheSettingsAndWhetherTheFileIsReady) {
       {{"", "", ""}, false, "10", 0},
   };
   for (const auto& c : cases) {
-    Settings = TSettingsRec{};
+    run.Settings = TSettingsRec{};
     auto form = Open(c.words);
     SCOPED_TRACE(c.words.fileName);
     EXPECT_FALSE(form->BatchPrinted());
-    EXPECT_FALSE(BatchMode);
+    EXPECT_FALSE(run.BatchMode);
     EXPECT_EQ(form->Edit3->text().toStdString(), c.words.fileName);
     EXPECT_EQ(form->Button4->isEnabled(), c.ready);
     EXPECT_EQ(form->Button7->isEnabled(), c.ready);
@@ -222,7 +222,7 @@ TEST_F(Form1Test, StartUpShowsTheSettingsAndWhetherTheFileIsReady) {
     EXPECT_EQ(form->Edit2->text().toStdString(), c.size);
     EXPECT_EQ(form->Edit4->text().toStdString(), "0");
     EXPECT_TRUE(form->RadioGroup1Items()->button(c.orientation)->isChecked());
-    EXPECT_EQ(Settings.Landscape(), c.orientation == 1);
+    EXPECT_EQ(run.Settings.Landscape(), c.orientation == 1);
     EXPECT_EQ(printer.Orientation() == TPrinterOrientation::poLandscape, c.orientation == 1);
   }
   EXPECT_TRUE(fs::exists(report));
@@ -295,7 +295,7 @@ TEST_F(Form1Test, LeavingTheIndentFieldStoresOrResetsIt) {
     form->Edit4->clear();
     QTest::keyClicks(form->Edit4, QString::fromLatin1(c.typed));
     form->Button3->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(Settings.LeftIndent(), c.indent);
+    EXPECT_EQ(run.Settings.LeftIndent(), c.indent);
     EXPECT_EQ(form->Edit4->text().toStdString(), c.shown);
   }
   // Typing stops at two characters, yet a longer stored indent is shown whole.
@@ -306,10 +306,10 @@ TEST_F(Form1Test, LeavingTheIndentFieldStoresOrResetsIt) {
   form->ShowLeftIndent(-345);
   EXPECT_EQ(form->Edit4->text(), QStringLiteral("-345"));
   // A click on the logo takes no focus, so it does not apply a typed indent.
-  Settings.SetLeftIndent(3);
+  run.Settings.SetLeftIndent(3);
   form->Edit4->setText(QStringLiteral("9"));
   QTest::mouseClick(form->Image1, Qt::LeftButton);
-  EXPECT_EQ(Settings.LeftIndent(), 3);
+  EXPECT_EQ(run.Settings.LeftIndent(), 3);
 }
 
 TEST_F(Form1Test, PanelsFollowTheirTransitionTable) {
@@ -358,10 +358,10 @@ TEST_F(Form1Test, PanelsFollowTheirTransitionTable) {
 
 TEST_F(Form1Test, FontDialogConfirmedStoresTheChoiceAndCancelledChangesNothing) {
   auto form = Open();
-  const TSettingsRec before = Settings;
+  const TSettingsRec before = run.Settings;
   OnModal("QFontDialog", [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
   form->Button1->click();
-  EXPECT_EQ(Settings, before);
+  EXPECT_EQ(run.Settings, before);
 
   // Kept face: the dialog shows "Courier New" as the face that draws it; confirming keeps it.
   EXPECT_EQ(form->FontDialog1()->currentFont().family(), QStringLiteral("Liberation Mono"));
@@ -371,10 +371,10 @@ TEST_F(Form1Test, FontDialogConfirmedStoresTheChoiceAndCancelledChangesNothing) 
     font.setUnderline(true);
   });
   form->Button1->click();
-  EXPECT_EQ(Settings.FontName(), "Courier New");
-  EXPECT_EQ(Settings.FontSize(), 14);
-  EXPECT_EQ(Settings.FontStyle(), fsBold | fsUnderline);
-  EXPECT_EQ(Settings.FontCharset(), 204);
+  EXPECT_EQ(run.Settings.FontName(), "Courier New");
+  EXPECT_EQ(run.Settings.FontSize(), 14);
+  EXPECT_EQ(run.Settings.FontStyle(), fsBold | fsUnderline);
+  EXPECT_EQ(run.Settings.FontCharset(), 204);
   EXPECT_EQ(form->Edit2->text(), QStringLiteral("14"));
 
   // Another face and writing system: both come back.
@@ -387,10 +387,10 @@ TEST_F(Form1Test, FontDialogConfirmedStoresTheChoiceAndCancelledChangesNothing) 
     font.setItalic(true);
   });
   form->Button1->click();
-  EXPECT_EQ(Settings.FontName(), "DejaVu Sans");
-  EXPECT_EQ(Settings.FontSize(), 9);
-  EXPECT_EQ(Settings.FontStyle(), fsItalic);
-  EXPECT_EQ(Settings.FontCharset(), 161);
+  EXPECT_EQ(run.Settings.FontName(), "DejaVu Sans");
+  EXPECT_EQ(run.Settings.FontSize(), 9);
+  EXPECT_EQ(run.Settings.FontStyle(), fsItalic);
+  EXPECT_EQ(run.Settings.FontCharset(), 161);
   EXPECT_EQ(form->Edit1->text(), QStringLiteral("DejaVu Sans"));
 }
 
@@ -416,7 +416,7 @@ TEST_F(Form1Test, SaveWritesTheRecordAndClosesWhileCloseWritesNothing) {
   EXPECT_EQ(fs::file_size(dir.Path() / kSettingsFileName), TSettingsRec::kSize);
   EXPECT_TRUE(saved.Landscape());
   EXPECT_EQ(saved.LeftIndent(), 4);
-  EXPECT_EQ(saved, Settings);
+  EXPECT_EQ(saved, run.Settings);
 }
 
 TEST_F(Form1Test, FailedSaveIsReportedAndKeepsTheDialogOpen) {

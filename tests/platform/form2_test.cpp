@@ -12,7 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/settings.h"
+#include "app/run_state.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
 #include "platform/qt_clipboard.h"
@@ -29,20 +29,13 @@ using namespace std::string_literals;
 
 class Form2Test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    UsePrinter(printer);
-    UsePreviewWindow(form);
-    UseClipboard(clipboard);
-    Settings = TSettingsRec::Defaults();
-    BatchMode = false;
-  }
-  void TearDown() override {
-    printer.Abort();
-    BatchMode = false;
-  }
+  void SetUp() override { run.Settings = TSettingsRec::Defaults(); }
+  void TearDown() override { printer.Abort(); }
 
   // Fills the preview from a file of `bytes`, as "Просмотр" does.
-  void Preview(const std::string& bytes) { OpenPreview(dir.Write("r.txt", bytes)); }
+  void Preview(const std::string& bytes) {
+    OpenPreview(run.Request(dir.Write("r.txt", bytes)), run.Settings, form);
+  }
 
   // Clicks the print button and gives the job the printer received, or nothing when none came.
   std::optional<fs::path> ClickPrint() {
@@ -55,7 +48,8 @@ class Form2Test : public ::testing::Test {
   }
 
   TempDir dir;
-  platform::QtCupsPrinter printer;
+  Application<platform::QtCupsPrinter> run;
+  platform::QtCupsPrinter& printer = run.OwnPrinter();
   platform::QtClipboard clipboard;
   TForm2 form{printer};
 };
@@ -92,10 +86,10 @@ TEST_F(Form2Test, WindowIsBuiltAsDesignedAndHidden) {
 }
 
 TEST_F(Form2Test, PreviewShowsTheIndentedTextInTheSettingsFontNotThePrinters) {
-  Settings.SetLeftIndent(3);
-  Settings.SetFontName("Liberation Serif");
-  Settings.SetFontSize(14);
-  Settings.SetFontStyle(fsItalic);
+  run.Settings.SetLeftIndent(3);
+  run.Settings.SetFontName("Liberation Serif");
+  run.Settings.SetFontSize(14);
+  run.Settings.SetFontStyle(fsItalic);
   printer.SetFontName("DejaVu Sans");
   printer.SetFontSize(8);
   Preview(
@@ -113,9 +107,9 @@ TEST_F(Form2Test, PreviewShowsTheIndentedTextInTheSettingsFontNotThePrinters) {
   EXPECT_FALSE(font.bold());
 
   // A font chosen later shows only when the preview is filled again.
-  Settings.SetFontName("Courier New");
-  Settings.SetFontSize(9);
-  Settings.SetFontStyle(fsBold);
+  run.Settings.SetFontName("Courier New");
+  run.Settings.SetFontSize(9);
+  run.Settings.SetFontStyle(fsBold);
   EXPECT_EQ(form.RichEdit1->font().family().toStdString(), "Liberation Serif");
   Preview("x");
   EXPECT_EQ(form.RichEdit1->font().family().toStdString(), "Courier New");
@@ -155,7 +149,8 @@ TEST_F(Form2Test, ResizeKeepsTheTextControlToTheWindowWithAHeightFloor) {
 TEST_F(Form2Test, MissingFileGivesTheErrorAndNoWindow) {
   const std::string report = dir.Write("REPORT.TXT", "text\r\n");
   const CurrentDirectory inDir(dir.Path());
-  TForm1 form1(RunStartup({"REPORT.TXT", "menu", ""}));
+  TForm1 form1(run, RunStartup(run, {"REPORT.TXT", "menu", ""}));
+  form1.ConnectOutputs(form, clipboard);
   ASSERT_TRUE(form1.Button8->isEnabled());
   fs::remove(report);
   testing::internal::CaptureStderr();
@@ -183,7 +178,7 @@ TEST_F(Form2Test, ClipboardHoldsTheDecodedTextAndTheExactBytesAndNothingElse) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
-    CopyToClipboard(dir.Write("r.txt", c.file));
+    CopyToClipboard(run.Request(dir.Write("r.txt", c.file)), clipboard);
     const QMimeData* item = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->formats(),

@@ -66,7 +66,7 @@ class PrintSetupTest : public DialogTest {
 };
 
 TEST_F(PrintSetupTest, ChosenQueueTakesTheNextPrintsAndCancelChangesNothing) {
-  TForm1 form(RunStartup({"REPORT.TXT", "menu", ""}));
+  TForm1 form(run, RunStartup(run, {"REPORT.TXT", "menu", ""}));
   ASSERT_TRUE(form.Button4->isEnabled());
   OnModal("QPrintDialog", [](QWidget* dialog) {
     dialog->findChild<QComboBox*>(QStringLiteral("printers"))->setCurrentIndex(1);
@@ -84,11 +84,11 @@ TEST_F(PrintSetupTest, ChosenQueueTakesTheNextPrintsAndCancelChangesNothing) {
 }
 
 TEST_F(PrintSetupTest, OrientationChosenThereHoldsUntilTheNextOrientationOrFontChange) {
-  TForm1 form(RunStartup({"REPORT.TXT", "menu", ""}));
+  TForm1 form(run, RunStartup(run, {"REPORT.TXT", "menu", ""}));
   ChooseInSetupDialog(QStringLiteral("capture"), true);
   form.Button6->click();
   EXPECT_EQ(printer.Orientation(), TPrinterOrientation::poLandscape);
-  EXPECT_FALSE(Settings.Landscape());  // the dialog's choice is not a setting
+  EXPECT_FALSE(run.Settings.Landscape());  // the dialog's choice is not a setting
   auto page = PrintAndRead(form, CupsSandbox::Queue::kDefault);
   EXPECT_GT(page.width, page.height);
   page = PrintAndRead(form, CupsSandbox::Queue::kDefault);

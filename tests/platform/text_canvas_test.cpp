@@ -39,7 +39,6 @@ platform::DestinationPaper A4WithMargins(int dpi) {
 
 class TextCanvasTest : public ::testing::Test {
  protected:
-  void SetUp() override { UsePrinter(printer); }
   void Use(const Face& face, bool landscape = false) {
     printer.SetFontName(face.name);
     printer.SetFontSize(face.points);
@@ -52,7 +51,7 @@ class TextCanvasTest : public ::testing::Test {
     const fs::path report = Sandbox().WorkDir() / "REPORT.TXT";
     std::ofstream(report, std::ios::binary) << bytes;
     const std::size_t before = Sandbox().StoredJobs().size();
-    PrintFile(report.string());
+    PrintFile({.fileName = report.string()}, printer);
     const auto jobs = Sandbox().WaitForJobs(before + 1);
     return jobs.empty() ? fs::path() : jobs.back();
   }

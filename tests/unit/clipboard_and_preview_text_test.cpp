@@ -43,11 +43,11 @@ struct RecordingPreview final : TPreviewWindow {
 
 class ClipboardAndPreviewTest : public FreshRunTest {
  protected:
-  void SetUp() override {
-    FreshRunTest::SetUp();
-    UseClipboard(clipboard);
-    UsePreviewWindow(preview);
+  void Copy(const std::string& fileName) { CopyToClipboard(Request(fileName), clipboard); }
+  void Preview(const std::string& fileName, TPreviewWindow& window) {
+    OpenPreview(Request(fileName), settings, window);
   }
+  void Preview(const std::string& fileName) { Preview(fileName, preview); }
 
   RecordingClipboard clipboard;
   RecordingPreview preview;
@@ -72,14 +72,14 @@ TEST_F(ClipboardAndPreviewTest, TextsEndEveryLineWithCrLfAndOnlyThePreviewIsInde
        "B\r\n",
        "A\r\n", "   A\r\n"},
   };
-  Settings.SetLeftIndent(3);
+  settings.SetLeftIndent(3);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = dir.Write("r.txt", c.file);
     clipboard.calls.clear();
-    CopyToClipboard(file);
+    Copy(file);
     EXPECT_EQ(clipboard.calls, (std::vector<std::string>{"clear", "place " + c.copied}));
-    OpenPreview(file);
+    Preview(file);
     EXPECT_EQ(preview.lastText, c.previewed);
     EXPECT_TRUE(std::filesystem::exists(file)) << "only batch use deletes the input";
   }
@@ -87,18 +87,18 @@ TEST_F(ClipboardAndPreviewTest, TextsEndEveryLineWithCrLfAndOnlyThePreviewIsInde
 
 TEST_F(ClipboardAndPreviewTest, PreviewIndentOfZeroOrLessIsNone) {
   for (int indent : {0, -4}) {
-    Settings.SetLeftIndent(indent);
-    OpenPreview(dir.Write("r.txt", "A\r\n"));
+    settings.SetLeftIndent(indent);
+    Preview(dir.Write("r.txt", "A\r\n"));
     EXPECT_EQ(preview.lastText, "A\r\n") << indent;
   }
 }
 
 TEST_F(ClipboardAndPreviewTest, PreviewTakesTheSettingsFont) {
-  Settings.SetFontName("Liberation Serif");
-  Settings.SetFontSize(14);
-  Settings.SetFontStyle(fsBold | fsUnderline);
-  Settings.SetFontCharset(0x1CC);
-  OpenPreview(dir.Write("r.txt", "A"));
+  settings.SetFontName("Liberation Serif");
+  settings.SetFontSize(14);
+  settings.SetFontStyle(fsBold | fsUnderline);
+  settings.SetFontCharset(0x1CC);
+  Preview(dir.Write("r.txt", "A"));
   EXPECT_EQ(preview.loads, 1);
   EXPECT_EQ(preview.lastFace, "Liberation Serif");
   EXPECT_EQ(preview.lastSize, 14);
@@ -108,8 +108,8 @@ TEST_F(ClipboardAndPreviewTest, PreviewTakesTheSettingsFont) {
 
 TEST_F(ClipboardAndPreviewTest, MissingFileTouchesNeitherClipboardNorWindow) {
   const std::string missing = (dir.Path() / "MISSING.TXT").string();
-  EXPECT_THROW(CopyToClipboard(missing), EInOutError);
-  EXPECT_THROW(OpenPreview(missing), EInOutError);
+  EXPECT_THROW(Copy(missing), EInOutError);
+  EXPECT_THROW(Preview(missing), EInOutError);
   EXPECT_TRUE(clipboard.calls.empty());
   EXPECT_EQ(preview.loads, 0);
 }
@@ -118,18 +118,18 @@ TEST_F(ClipboardAndPreviewTest, ReadFailureEmptiesTheClipboardPlacesNothingAndKe
   // A process's memory opens for reading, but reading it at offset 0 fails with EIO.
   const std::filesystem::path link = dir.Path() / "REPORT.TXT";
   std::filesystem::create_symlink("/proc/self/mem", link);
-  BatchMode = true;
-  EXPECT_THROW(CopyToClipboard(link.string()), EInOutError);
+  batchMode = true;
+  EXPECT_THROW(Copy(link.string()), EInOutError);
   EXPECT_EQ(clipboard.calls, std::vector<std::string>{"clear"});
-  EXPECT_THROW(OpenPreview(link.string()), EInOutError);
+  EXPECT_THROW(Preview(link.string()), EInOutError);
   EXPECT_EQ(preview.loads, 0);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST_F(ClipboardAndPreviewTest, BatchUseDeletesTheFileBeforeThePreviewIsFilled) {
-  BatchMode = true;
+  batchMode = true;
   const std::string copied = dir.Write("c.txt", "A");
-  CopyToClipboard(copied);
+  Copy(copied);
   EXPECT_FALSE(std::filesystem::exists(copied));
 
   struct CheckingPreview final : TPreviewWindow {
@@ -141,8 +141,7 @@ TEST_F(ClipboardAndPreviewTest, BatchUseDeletesTheFileBeforeThePreviewIsFilled) 
     bool fileWasGone = false;
   } checking;
   checking.file = dir.Write("p.txt", "A");
-  UsePreviewWindow(checking);
-  OpenPreview(checking.file);
+  Preview(checking.file, checking);
   EXPECT_TRUE(checking.fileWasGone);
 }
 

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "app/settings.h"
 #include "fresh_run.h"
 #include "platform/exceptions.h"
 #include "recording_printer.h"
@@ -16,18 +15,15 @@ using Call = RecordingPrinter::Call;
 
 class PrintFileTest : public FreshRunTest {
  protected:
-  void SetUp() override {
-    FreshRunTest::SetUp();
-    UsePrinter(printer);
-  }
+  void Print(const std::string& fileName) { PrintFile(Request(fileName), printer); }
 
   RecordingPrinter printer;
 };
 
 TEST_F(PrintFileTest, EveryLineIsConvertedAndFollowsTheIndent) {
-  Settings.SetLeftIndent(3);
+  settings.SetLeftIndent(3);
   const std::string file = dir.Write("r.txt", "\x80\xAF\r\n\r\nab");
-  PrintFile(file);
+  Print(file);
   EXPECT_EQ(printer.title, FilePrintJobTitle());
   EXPECT_EQ(printer.Texts(), (std::vector<Call>{{"text", 0, 0, "   "},
                                                 {"text", 30, 0, "\xC0\xEF"},
@@ -41,15 +37,15 @@ TEST_F(PrintFileTest, EveryLineIsConvertedAndFollowsTheIndent) {
 TEST_F(PrintFileTest, IndentOfZeroOrLessWritesNothing) {
   for (int indent : {0, -5}) {
     printer.calls.clear();
-    Settings.SetLeftIndent(indent);
-    PrintFile(dir.Write("r.txt", "ab"));
+    settings.SetLeftIndent(indent);
+    Print(dir.Write("r.txt", "ab"));
     EXPECT_EQ(printer.Texts(), (std::vector<Call>{{"text", 0, 0, "ab"}})) << indent;
   }
 }
 
 TEST_F(PrintFileTest, DamagedHugeIndentIsBoundedAndThePrintEnds) {
-  Settings.SetLeftIndent(2'000'000'000);
-  PrintFile(dir.Write("r.txt", "ab"));
+  settings.SetLeftIndent(2'000'000'000);
+  Print(dir.Write("r.txt", "ab"));
   std::size_t spaces = 0;
   for (const Call& c : printer.Texts()) {
     if (c.text.find_first_not_of(' ') == std::string::npos) spaces += c.text.size();
@@ -59,22 +55,22 @@ TEST_F(PrintFileTest, DamagedHugeIndentIsBoundedAndThePrintEnds) {
 }
 
 TEST_F(PrintFileTest, BatchUseDeletesTheFileOnlyAfterTheJobWasAccepted) {
-  BatchMode = true;
+  batchMode = true;
   const std::string file = dir.Write("r.txt", "ab\r\n");
-  PrintFile(file);
+  Print(file);
   EXPECT_FALSE(std::filesystem::exists(file));
 
   const std::string kept = dir.Write("kept.txt", "ab\r\n");
   printer.refuseJob = true;
-  EXPECT_THROW(PrintFile(kept), EPrinter);
+  EXPECT_THROW(Print(kept), EPrinter);
   EXPECT_TRUE(std::filesystem::exists(kept));
   EXPECT_FALSE(printer.printing);
 }
 
 TEST_F(PrintFileTest, InputFailureCancelsTheJobSoTheNextPrintCanBegin) {
-  BatchMode = true;
+  batchMode = true;
   try {
-    PrintFile((dir.Path() / "missing.txt").string());
+    Print((dir.Path() / "missing.txt").string());
     FAIL() << "a missing file must raise";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Code(), 2);
@@ -82,15 +78,15 @@ TEST_F(PrintFileTest, InputFailureCancelsTheJobSoTheNextPrintCanBegin) {
   }
   EXPECT_EQ(printer.calls.back().what, "abort");
   printer.calls.clear();
-  PrintFile(dir.Write("r.txt", "ab"));
+  Print(dir.Write("r.txt", "ab"));
   EXPECT_EQ(printer.calls.back().what, "end");
 }
 
 TEST_F(PrintFileTest, PrintWhileAJobIsOpenFailsAndLeavesTheInputAlone) {
-  BatchMode = true;
+  batchMode = true;
   const std::string file = dir.Write("r.txt", "ab");
   printer.BeginDoc();
-  EXPECT_THROW(PrintFile(file), EPrinter);
+  EXPECT_THROW(Print(file), EPrinter);
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_TRUE(printer.printing) << "the job already open goes on";
 }

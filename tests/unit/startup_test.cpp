@@ -37,19 +37,15 @@ class RecordingView final : public TSettingsView {
 
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    UsePrinter(printer);
-    Settings = TSettingsRec{};
-    BatchMode = false;
-  }
-  void TearDown() override { BatchMode = false; }
   StartupOutcome Start(std::string file, std::string size = {}, std::string orientation = {}) {
-    return FormCreate(CommandLine{std::move(file), std::move(size), std::move(orientation)}, view);
+    return FormCreate(run, CommandLine{std::move(file), std::move(size), std::move(orientation)},
+                      view);
   }
 
   TempDir dir;
   CurrentDirectory inDir{dir.Path()};
   RecordingPrinter printer;
+  RunState run{printer};
   RecordingView view{printer};
 };
 
@@ -65,7 +61,7 @@ TEST_F(StartupTest, ApplySettingsPushesPrinterAndDialogInItsFixedOrder) {
                                               {"RadioGroup1", 1},
                                               {"ready", 0, 0, ""},
                                               {"Edit4", 0}}));
-  EXPECT_FALSE(BatchMode);
+  EXPECT_FALSE(run.BatchMode);
 }
 
 TEST_F(StartupTest, ExistingFilePrintsWithTheWordsOfThisRunAndIsDeleted) {
@@ -73,20 +69,20 @@ TEST_F(StartupTest, ExistingFilePrintsWithTheWordsOfThisRunAndIsDeleted) {
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
   EXPECT_EQ(Start("REPORT.TXT", "12", "L"), StartupOutcome::kPrinted);
   EXPECT_FALSE(std::filesystem::exists(report));
-  EXPECT_EQ(Settings.FontSize(), 12);
-  EXPECT_TRUE(Settings.Landscape());
+  EXPECT_EQ(run.Settings.FontSize(), 12);
+  EXPECT_TRUE(run.Settings.Landscape());
   EXPECT_EQ(printer.Texts(), (std::vector<Call>{{"text", 0, 0, "line"}}));
   EXPECT_EQ(std::filesystem::file_size("KESTOR.SES"), 104u) << "the settings file is only read";
 }
 
 TEST_F(StartupTest, SavedSettingsHoldTheWordsOfTheRunAndAreLoadedNextTime) {
   Start("", "14", "L");
-  SaveSettings();
-  Settings = TSettingsRec{};
+  SaveSettings(run.Settings);
+  run.Settings = TSettingsRec{};
   Start("");
-  EXPECT_EQ(Settings.FontSize(), 14);
-  EXPECT_TRUE(Settings.Landscape());
-  EXPECT_EQ(Settings.FontName(), "Courier New");
+  EXPECT_EQ(run.Settings.FontSize(), 14);
+  EXPECT_TRUE(run.Settings.Landscape());
+  EXPECT_EQ(run.Settings.FontName(), "Courier New");
 }
 
 TEST_F(StartupTest, DialogOpensWithoutPrintingWhenThereIsNothingToPrint) {
@@ -99,7 +95,7 @@ TEST_F(StartupTest, DialogOpensWithoutPrintingWhenThereIsNothingToPrint) {
     printer.calls.clear();
     EXPECT_FALSE(TakesFileOver(CommandLine{c.file, c.size, ""})) << c.file;
     EXPECT_EQ(Start(c.file, c.size), StartupOutcome::kShowDialog) << c.file;
-    EXPECT_FALSE(BatchMode) << c.file;
+    EXPECT_FALSE(run.BatchMode) << c.file;
     EXPECT_TRUE(printer.Texts().empty()) << c.file;
     EXPECT_EQ(view.fileName, c.file);
   }
@@ -114,10 +110,10 @@ TEST_F(StartupTest, BadSizeWordEndsStartUpBeforeTheFileIsTakenOver) {
   } catch (const EConvertError& e) {
     EXPECT_STREQ(e.what(), "'1X' is not a valid integer value");
   }
-  EXPECT_FALSE(BatchMode);
+  EXPECT_FALSE(run.BatchMode);
   EXPECT_TRUE(printer.calls.empty()) << "nothing is applied";
   EXPECT_EQ(view.fileName, "");
-  EXPECT_FALSE(Settings.Landscape()) << "the orientation word is not reached";
+  EXPECT_FALSE(run.Settings.Landscape()) << "the orientation word is not reached";
   EXPECT_TRUE(std::filesystem::exists(report));
 }
 
@@ -127,7 +123,7 @@ TEST_F(StartupTest, NoPrinterStopsApplySettingsAtTheOrientation) {
   EXPECT_THROW(Start("REPORT.TXT"), EPrinter);
   ASSERT_EQ(printer.calls.size(), 6u) << "font face, name, size, size shown, style, charset";
   EXPECT_EQ(printer.calls.back(), (Call{"charset", 204}));
-  EXPECT_FALSE(BatchMode);
+  EXPECT_FALSE(run.BatchMode);
   EXPECT_EQ(view.fileName, "");
   EXPECT_TRUE(std::filesystem::exists(report));
 }
@@ -136,7 +132,7 @@ TEST_F(StartupTest, FailedBatchPrintKeepsTheFileAndTheBatchFlag) {
   printer.refuseJob = true;
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
   EXPECT_THROW(Start("REPORT.TXT"), EPrinter);
-  EXPECT_TRUE(BatchMode) << "the dialog still consumes the file handed over";
+  EXPECT_TRUE(run.BatchMode) << "the dialog still consumes the file handed over";
   EXPECT_TRUE(std::filesystem::exists(report));
   EXPECT_EQ(view.fileName, "REPORT.TXT");
 }
@@ -148,12 +144,12 @@ TEST_F(StartupTest, HandedOverPrintErrorIsRaisedInPlaceOfThePrint) {
   const CommandLine words{"REPORT.TXT", "12", "L"};
   EXPECT_TRUE(TakesFileOver(words));
   try {
-    FormCreate(words, view, "The printer did not accept the job: refused");
+    FormCreate(run, words, view, "The printer did not accept the job: refused");
     FAIL() << "the handed-over error must be raised";
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "The printer did not accept the job: refused");
   }
-  EXPECT_TRUE(BatchMode) << "the dialog still consumes the file handed over";
+  EXPECT_TRUE(run.BatchMode) << "the dialog still consumes the file handed over";
   EXPECT_EQ(printer.Pages(), 0);
   EXPECT_EQ(printer.calls.back(), (Call{"Edit4", 0})) << "ApplySettings ran to its end";
   EXPECT_EQ(view.fileName, "REPORT.TXT");

@@ -5,13 +5,13 @@
 #include <optional>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/settings/command_line.h"
 #include "app/startup.h"
-#include "platform/display.h"
+#include "platform/qt/display.h"
 #include "platform/error_report.h"
-#include "platform/program_handover.h"
-#include "platform/qt_clipboard.h"
-#include "platform/qt_printer.h"
+#include "platform/posix/program_handover.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_printer.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 

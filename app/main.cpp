@@ -6,12 +6,12 @@
 #include <span>
 #include <string>
 
-#include "app/command_line.h"
+#include "app/settings/command_line.h"
 #include "app/run_state.h"
 #include "app/startup.h"
-#include "platform/cups_printer.h"
+#include "platform/cups/cups_printer.h"
 #include "platform/error_report.h"
-#include "platform/program_handover.h"
+#include "platform/posix/program_handover.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "output/output_request.h"
 #include "platform/printer.h"
 

@@ -3,7 +3,7 @@
 
 #include "output/print_file.h"
 #include "platform/exceptions.h"
-#include "platform/fs.h"
+#include "platform/posix/fs.h"
 #include "platform/printer.h"
 
 void ApplySettings(const RunState& run, TSettingsView& dialog) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_line.h"
+#include "app/settings/command_line.h"
 #include "app/run_state.h"
 
 // What start-up and ApplySettings write into the main dialog.

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/report_text.h"
-#include "text/lib1.h"
+#include "text/dos_to_win.h"
 
 namespace {
 

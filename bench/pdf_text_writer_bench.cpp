@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/font_face.h"
-#include "platform/pdf_text_writer.h"
+#include "platform/cups/font_face.h"
+#include "platform/cups/pdf_text_writer.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "app/run_state.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
-#include "platform/display.h"
-#include "platform/qt_clipboard.h"
-#include "platform/qt_printer.h"
-#include "platform/qt_text.h"
+#include "platform/qt/display.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_text.h"
 #include "ui/form2.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "output/output_request.h"
 
 // What the preview window offers the output operations.

@@ -5,7 +5,7 @@
 
 #include "output/text_device.h"
 #include "platform/printer.h"
-#include "platform/win1251.h"
+#include "text/win1251.h"
 #include "text/read_loop.h"
 
 const std::string& FilePrintJobTitle() {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/posix/fs.h"
 
 class DosTextReader {
  public:

@@ -2,7 +2,7 @@
 #include "text/read_loop.h"
 
 #include "text/dos_text_reader.h"
-#include "text/lib1.h"
+#include "text/dos_to_win.h"
 
 void RunReadLoop(const std::string& name, bool eraseAfterwards, const ReadLoopSteps& steps) {
   DosTextReader reader;

@@ -21,16 +21,16 @@
 #include <QValidator>
 #include <cassert>
 
-#include "app/indent_rule.h"
+#include "app/settings/indent_rule.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
 #include "output/print_file.h"
 #include "platform/error_report.h"
 #include "platform/exceptions.h"
-#include "platform/fs.h"
-#include "platform/print_setup.h"
-#include "platform/qt_printer.h"
-#include "platform/qt_text.h"
+#include "platform/posix/fs.h"
+#include "platform/qt/print_setup.h"
+#include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_text.h"
 #include "ui/design_scale.h"
 #include "ui/dialog_texts.h"
 #include "ui/font_choice.h"

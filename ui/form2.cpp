@@ -9,11 +9,11 @@
 
 #include "output/open_preview.h"
 #include "platform/error_report.h"
-#include "platform/plain_text_print.h"
-#include "platform/print_setup.h"
-#include "platform/qt_printer.h"
-#include "platform/qt_text.h"
-#include "platform/win1251.h"
+#include "platform/qt/plain_text_print.h"
+#include "platform/qt/print_setup.h"
+#include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_text.h"
+#include "text/win1251.h"
 #include "ui/design_scale.h"
 
 // Resources of a static library are registered by hand; outside any namespace, as Qt requires.

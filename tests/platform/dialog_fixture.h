@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/run_state.h"
-#include "platform/qt_printer.h"
+#include "platform/qt/qt_printer.h"
 #include "unit/temp_dir.h"
 
 // Runs `step` on the first modal dialog of the given class once the next action has opened it.

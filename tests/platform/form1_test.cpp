@@ -24,7 +24,7 @@
 #include <functional>
 
 #include "dialog_fixture.h"
-#include "platform/qt_printer.h"
+#include "platform/qt/qt_printer.h"
 #include "ui/image_box.h"
 #include "unit/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // The print-setup dialog of the main dialog on a private scheduler with two queues: the chosen
 // queue and orientation take the next prints, until the settings are applied again.
-#include "platform/print_setup.h"
+#include "platform/qt/print_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "dialog_fixture.h"
-#include "platform/qt_printer.h"
+#include "platform/qt/qt_printer.h"
 #include "sandbox_environment.h"
 #include "ui/form1.h"
 #include "unit/temp_dir.h"

@@ -1,6 +1,6 @@
 // The CUPS-backed printer against a private scheduler: job guard, cancelling, live windows,
 // metrics.
-#include "platform/qt_printer.h"
+#include "platform/qt/qt_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 
 #include "output/print_file.h"
 #include "platform/exceptions.h"
-#include "platform/font_face.h"
-#include "platform/qt_printer.h"
+#include "platform/cups/font_face.h"
+#include "platform/qt/qt_printer.h"
 #include "sandbox_environment.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "fresh_run.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"

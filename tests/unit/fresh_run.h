@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "output/output_request.h"
 #include "temp_dir.h"
 

@@ -1,5 +1,5 @@
 // The errors that failing file functions raise: the errno they stand for and their messages.
-#include "platform/fs.h"
+#include "platform/posix/fs.h"
 
 #include <gtest/gtest.h>
 

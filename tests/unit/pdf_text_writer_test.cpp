@@ -1,13 +1,13 @@
 // The streaming PDF writer: pages reach the sink as they are finished, and the cross-reference
 // table points at every object (readers that rebuild a broken table would hide a wrong one).
-#include "platform/pdf_text_writer.h"
+#include "platform/cups/pdf_text_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
-#include "platform/font_face.h"
+#include "platform/cups/font_face.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The hand-over to the dialog program: a batch print error reaches it once and goes no further.
-#include "platform/program_handover.h"
+#include "platform/posix/program_handover.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "platform/exceptions.h"
 #include "recording_printer.h"
 #include "temp_dir.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font_face.h"
+#include "platform/cups/font_face.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // Lib1: in-place conversion of DOS Cyrillic bytes to Windows-1251, scalar and AVX2.
-#include "text/lib1.h"
+#include "text/dos_to_win.h"
 
 #include <array>
 #include <cstdint>

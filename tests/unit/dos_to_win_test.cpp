@@ -1,5 +1,5 @@
 // Tests of the DOS-to-Windows-1251 byte conversion, on every code path the machine can run.
-#include "text/lib1.h"
+#include "text/dos_to_win.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

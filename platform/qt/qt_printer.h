@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/cups_printer.h"
+#include "platform/cups/cups_printer.h"
 
 class QFont;
 class QPainter;

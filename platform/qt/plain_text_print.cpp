@@ -1,12 +1,12 @@
 // PrintPlainText: a QTextDocument laid out on the printer's PDF device, drawn one page at a time.
-#include "platform/plain_text_print.h"
+#include "platform/qt/plain_text_print.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextOption>
 
-#include "platform/qt_printer.h"
+#include "platform/qt/qt_printer.h"
 
 namespace platform {
 

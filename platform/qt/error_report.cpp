@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "platform/app_title.h"
-#include "platform/display.h"
+#include "platform/qt/display.h"
 
 namespace platform {
 

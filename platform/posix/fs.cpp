@@ -1,5 +1,5 @@
 // POSIX file helpers and the mapping of errno to the program's input/output error codes.
-#include "platform/fs.h"
+#include "platform/posix/fs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

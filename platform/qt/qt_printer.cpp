@@ -1,6 +1,6 @@
 // QtCupsPrinter: jobs drawn by a QPainter on a QPdfWriter and handed to CUPS at their end, for the
 // preview's rich text and for the text device's faces the text canvas cannot draw.
-#include "platform/qt_printer.h"
+#include "platform/qt/qt_printer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,10 +13,10 @@
 #include <QRawFont>
 #include <QTemporaryFile>
 
-#include "platform/cups_destination.h"
+#include "platform/cups/cups_destination.h"
 #include "platform/exceptions.h"
-#include "platform/qt_text.h"
-#include "platform/win1251.h"
+#include "platform/qt/qt_text.h"
+#include "text/win1251.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // The settings record's field access over its raw bytes, and the settings file.
-#include "app/settings.h"
+#include "app/settings/settings.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <span>
 
 #include "platform/exceptions.h"
-#include "platform/fs.h"
+#include "platform/posix/fs.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Display detection for batch runs started by a DOS emulator or a server without a screen.
-#include "platform/display.h"
+#include "platform/qt/display.h"
 
 #include <QApplication>
 #include <cstdlib>

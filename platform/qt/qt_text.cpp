@@ -1,8 +1,8 @@
 // Decoding Windows-1251 bytes straight into a QString.
-#include "platform/qt_text.h"
+#include "platform/qt/qt_text.h"
 
 #include "platform/printer.h"
-#include "platform/win1251.h"
+#include "text/win1251.h"
 
 namespace platform {
 

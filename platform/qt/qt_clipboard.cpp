@@ -1,10 +1,10 @@
 // QtClipboard: QClipboard's one item carrying a decoded and a byte-exact form of the same text.
-#include "platform/qt_clipboard.h"
+#include "platform/qt/qt_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "platform/qt_text.h"
+#include "platform/qt/qt_text.h"
 
 namespace platform {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cups_destination.h"
-#include "platform/font_face.h"
-#include "platform/pdf_text_writer.h"
+#include "platform/cups/cups_destination.h"
+#include "platform/cups/font_face.h"
+#include "platform/cups/pdf_text_writer.h"
 #include "platform/printer.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
 // libcups calls behind the printer: destinations, paper, and job submission with checked answers.
-#include "platform/cups_destination.h"
+#include "platform/cups/cups_destination.h"
 
 #include <cups/cups.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 // CupsPrinter: the printer's settings and the text device's jobs on the streaming text canvas.
-#include "platform/cups_printer.h"
+#include "platform/cups/cups_printer.h"
 
 #include "platform/exceptions.h"
-#include "platform/text_job.h"
-#include "platform/win1251.h"
+#include "platform/cups/text_job.h"
+#include "text/win1251.h"
 
 namespace platform {
 namespace {

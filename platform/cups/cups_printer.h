@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/cups_destination.h"
+#include "platform/cups/cups_destination.h"
 #include "platform/printer.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 
 struct CommandLine {
   std::string fileName;     // word 1

@@ -1,5 +1,5 @@
 // The print-setup dialog over Qt's print dialog, reduced to printer choice and page settings.
-#include "platform/print_setup.h"
+#include "platform/qt/print_setup.h"
 
 #include <QDialogButtonBox>
 #include <QPageLayout>
@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "platform/exceptions.h"
-#include "platform/qt_printer.h"
+#include "platform/qt/qt_printer.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // The text canvas's job: the page geometry, the face, the streaming writer and the spooler.
-#include "platform/text_job.h"
+#include "platform/cups/text_job.h"
 
 #include <cmath>
 

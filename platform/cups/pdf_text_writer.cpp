@@ -1,10 +1,10 @@
 // The streaming text PDF: one content stream and one page object per page, the font at the end.
-#include "platform/pdf_text_writer.h"
+#include "platform/cups/pdf_text_writer.h"
 
 #include <cstdio>
 
 #include "platform/exceptions.h"
-#include "platform/pdf_syntax.h"
+#include "platform/cups/pdf_syntax.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // Finding, measuring and subsetting the text canvas's face with fontconfig, FreeType and HarfBuzz.
-#include "platform/font_face.h"
+#include "platform/cups/font_face.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/win1251.h"
+#include "text/win1251.h"
 
 namespace platform {
 namespace {

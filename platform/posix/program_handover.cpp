@@ -1,5 +1,5 @@
 // The dialog program found beside /proc/self/exe and started in place of this process.
-#include "platform/program_handover.h"
+#include "platform/posix/program_handover.h"
 
 #include <unistd.h>
 

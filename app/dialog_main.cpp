@@ -7,9 +7,9 @@
 
 #include "app/settings/command_line.h"
 #include "app/startup.h"
-#include "platform/qt/display.h"
 #include "platform/error_report.h"
 #include "platform/posix/program_handover.h"
+#include "platform/qt/display.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_printer.h"
 #include "ui/form1.h"

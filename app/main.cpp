@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "app/settings/command_line.h"
 #include "app/run_state.h"
+#include "app/settings/command_line.h"
 #include "app/startup.h"
 #include "platform/cups/cups_printer.h"
 #include "platform/error_report.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings/command_line.h"
 #include "app/run_state.h"
+#include "app/settings/command_line.h"
 
 // What start-up and ApplySettings write into the main dialog.
 class TSettingsView {

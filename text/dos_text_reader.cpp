@@ -1,10 +1,6 @@
 // DosTextReader: streams a DOS text file block by block and splits it into lines.
 #include "text/dos_text_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <span>
@@ -21,15 +17,8 @@ DosTextReader::DosTextReader() = default;
 DosTextReader::~DosTextReader() = default;
 
 void DosTextReader::OpenFile(const std::string& name) {
-  platform::FileHandle file = platform::OpenForReading(name);
-  if (!file.IsOpen()) platform::RaiseInOutError(errno);
-  // open() accepts a directory for reading and only the first read would fail; refuse it here, so
-  // that the caller's steps after a successful open never run for a directory.
-  struct stat st {};
-  if (::fstat(file.Get(), &st) != 0) platform::RaiseInOutError(errno);
-  if (S_ISDIR(st.st_mode)) platform::RaiseInOutError(EISDIR);
-  // Only advice for the kernel's read-ahead: a failure changes nothing the caller can see.
-  (void)::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  // A directory is refused at the open, so the caller's steps after it never run for one.
+  platform::FileHandle file = platform::OpenForSequentialReading(name);
 
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
   file_ = std::move(file);
@@ -106,6 +95,4 @@ void DosTextReader::CloseFile() {
   if (const int err = file_.Close(); err != 0) platform::RaiseInOutError(err);
 }
 
-void DosTextReader::EraseFile() {
-  if (::unlink(name_.c_str()) != 0) platform::RaiseInOutError(errno);
-}
+void DosTextReader::EraseFile() { platform::RemoveFile(name_); }

@@ -1,9 +1,6 @@
 // The settings record's field access over its raw bytes, and the settings file.
 #include "app/settings/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -87,8 +84,8 @@ void ReadSettingsFile(const std::string& path, TSettingsRec& rec) {
     rec = TSettingsRec::Defaults();
     return;
   }
-  // O_NONBLOCK keeps a FIFO of that name from hanging start-up; regular files ignore it.
-  platform::FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // Without waiting: a FIFO of that name must not hang start-up.
+  platform::FileHandle file = platform::OpenForReadingNoWait(path);
   if (!file.IsOpen()) return;
   // Straight into the record: a short file leaves the bytes it does not reach as they were.
   (void)platform::ReadFully(file.Get(), std::as_writable_bytes(std::span(rec.Bytes())));
@@ -104,11 +101,10 @@ namespace {
 
 void WriteSettingsFile(const std::string& path, const TSettingsRec& rec) {
   // An existing file is overwritten in place so that anything past the record survives; only a
-  // file of our own making is exactly as long as the record. O_NONBLOCK turns a FIFO without a
-  // reader into a failed open instead of a hung dialog.
-  const int flags = platform::FileExists(path) ? O_WRONLY | O_NONBLOCK | O_CLOEXEC
-                                               : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  platform::FileHandle file(::open(path.c_str(), flags, 0666));
+  // file of our own making is exactly as long as the record. A FIFO without a reader fails to
+  // open instead of hanging the dialog.
+  platform::FileHandle file = platform::FileExists(path) ? platform::OpenExistingForWriting(path)
+                                                         : platform::CreateForWriting(path);
   if (!file.IsOpen()) FailToSave(path, errno);
   if (!platform::WriteFully(file.Get(), std::as_bytes(std::span(rec.Bytes())))) {
     FailToSave(path, errno);

@@ -1,8 +1,8 @@
 // CupsPrinter: the printer's settings and the text device's jobs on the streaming text canvas.
 #include "platform/cups/cups_printer.h"
 
-#include "platform/exceptions.h"
 #include "platform/cups/text_job.h"
+#include "platform/exceptions.h"
 #include "text/win1251.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 // The text PDF's font: the face's subset, its widths, and the maps from byte codes to glyphs
 // and to Unicode, written once the last page has shown which bytes were used.
-#include "platform/exceptions.h"
 #include "platform/cups/pdf_syntax.h"
 #include "platform/cups/pdf_text_writer.h"
+#include "platform/exceptions.h"
 #include "text/win1251.h"
 
 namespace platform {

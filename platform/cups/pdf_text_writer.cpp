@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "platform/exceptions.h"
 #include "platform/cups/pdf_syntax.h"
+#include "platform/exceptions.h"
 
 namespace platform {
 namespace {

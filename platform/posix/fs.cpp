@@ -89,6 +89,34 @@ FileHandle OpenForReading(const std::string& name) {
   return FileHandle(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
+FileHandle OpenForSequentialReading(const std::string& name) {
+  FileHandle file = OpenForReading(name);
+  if (!file.IsOpen()) RaiseInOutError(errno);
+  // Refused here, so that a caller's steps after a successful open never run for a directory.
+  struct stat st {};
+  if (::fstat(file.Get(), &st) != 0) RaiseInOutError(errno);
+  if (S_ISDIR(st.st_mode)) RaiseInOutError(EISDIR);
+  // Only advice for the kernel's read-ahead: a failure changes nothing the caller can see.
+  (void)::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  return file;
+}
+
+FileHandle OpenForReadingNoWait(const std::string& name) {
+  return FileHandle(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
+
+FileHandle OpenExistingForWriting(const std::string& name) {
+  return FileHandle(::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+}
+
+FileHandle CreateForWriting(const std::string& name) {
+  return FileHandle(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+void RemoveFile(const std::string& name) {
+  if (::unlink(name.c_str()) != 0) RaiseInOutError(errno);
+}
+
 std::ptrdiff_t ReadFully(int fd, std::span<std::byte> buffer) {
   std::size_t done = 0;
   while (done < buffer.size()) {

@@ -47,6 +47,24 @@ class FileHandle {
 // Opens for reading; on failure the handle is closed and errno tells why.
 FileHandle OpenForReading(const std::string& name);
 
+// Opens a file to be read from start to end; raises EInOutError when it cannot be opened or is a
+// directory (which open() accepts, only the first read failing).
+FileHandle OpenForSequentialReading(const std::string& name);
+
+// Opens for reading without waiting: a FIFO of that name does not hang the caller. On failure
+// the handle is closed and errno tells why.
+FileHandle OpenForReadingNoWait(const std::string& name);
+
+// Opens an existing file for writing in place (its tail beyond what is written survives), without
+// waiting on a FIFO that has no reader. On failure the handle is closed and errno tells why.
+FileHandle OpenExistingForWriting(const std::string& name);
+
+// Creates the file, or empties an existing one, for writing. On failure errno tells why.
+FileHandle CreateForWriting(const std::string& name);
+
+// Deletes the file; raises EInOutError when it cannot.
+void RemoveFile(const std::string& name);
+
 // Reads until `buffer` is full or the file ends; returns the count, or -1 with errno set.
 std::ptrdiff_t ReadFully(int fd, std::span<std::byte> buffer);
 

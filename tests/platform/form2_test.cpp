@@ -17,8 +17,8 @@
 #include "output/open_preview.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_printer.h"
-#include "text/win1251.h"
 #include "sandbox_environment.h"
+#include "text/win1251.h"
 #include "ui/form1.h"
 #include "unit/temp_dir.h"
 

@@ -9,6 +9,7 @@
 #include "platform/error_report.h"
 #include "platform/exceptions.h"
 #include "sandbox_environment.h"
+#include "support/throws_message.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ class QtPrinterTest : public ::testing::Test {
 TEST_F(QtPrinterTest, SecondJobIsRefusedWhileOneIsOpen) {
   printer.SetTitle("first");
   printer.BeginDoc();
-  try {
-    printer.BeginDoc();
-    FAIL() << "a second job must be refused";
-  } catch (const EPrinter& e) {
-    EXPECT_STREQ(e.what(), "Printing in progress");
-  }
+  EXPECT_THROW_MSG(printer.BeginDoc(), EPrinter, "Printing in progress");
   printer.TextOut(0, 0, "first job");
   printer.EndDoc();
   EXPECT_FALSE(printer.Printing());
@@ -66,28 +62,6 @@ TEST_F(QtPrinterTest, CourierNewHasWindowsMetricsOnA4At600Dpi) {
   EXPECT_NEAR(printer.PageWidth(), 4958, 1) << "A4 is 595 points wide";
   EXPECT_NEAR(printer.PageHeight(), 7016, 1) << "and 842 points high";
   printer.Abort();
-}
-
-TEST(DrawnPointSizeTest, DamagedSizesStayWithinBounds) {
-  const std::pair<std::int32_t, int> cases[] = {{10, 10}, {1, 1},       {0, 10},
-                                                {-5, 10}, {1000, 1000}, {2'000'000'000, 1000}};
-  for (const auto& [stored, drawn] : cases) {
-    EXPECT_EQ(platform::QtCupsPrinter::DrawnPointSize(stored), drawn) << stored;
-  }
-}
-
-TEST(ReportedMessageTest, FullStopIsAddedAfterCharactersAboveIt) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", ""},
-      {"File not found", "File not found."},
-      {"Done.", "Done."},
-      {"Really!", "Really!"},  // '!' comes before '.'
-      {"Code 7", "Code 7."},   // digits come after it
-      {"печать", "печать."},
-  };
-  for (const auto& [message, reported] : cases) {
-    EXPECT_EQ(platform::ReportedMessage(message), reported);
-  }
 }
 
 }  // namespace

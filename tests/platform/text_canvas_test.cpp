@@ -8,8 +8,8 @@
 #include <string>
 
 #include "output/print_file.h"
-#include "platform/exceptions.h"
 #include "platform/cups/font_face.h"
+#include "platform/exceptions.h"
 #include "platform/qt/qt_printer.h"
 #include "sandbox_environment.h"
 

@@ -8,6 +8,7 @@
 #include "fresh_run.h"
 #include "platform/exceptions.h"
 #include "recording_printer.h"
+#include "support/throws_message.h"
 
 namespace {
 
@@ -69,13 +70,8 @@ TEST_F(PrintFileTest, BatchUseDeletesTheFileOnlyAfterTheJobWasAccepted) {
 
 TEST_F(PrintFileTest, InputFailureCancelsTheJobSoTheNextPrintCanBegin) {
   batchMode = true;
-  try {
-    Print((dir.Path() / "missing.txt").string());
-    FAIL() << "a missing file must raise";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Code(), 2);
-    EXPECT_STREQ(e.what(), "File not found");
-  }
+  EXPECT_THROW_MSG_AND(Print((dir.Path() / "missing.txt").string()), EInOutError, "File not found",
+                       [](const EInOutError& e) { return e.Code() == 2; });
   EXPECT_EQ(printer.calls.back().what, "abort");
   printer.calls.clear();
   Print(dir.Write("r.txt", "ab"));

@@ -9,6 +9,7 @@
 #include "app/settings/settings.h"
 #include "platform/exceptions.h"
 #include "recording_printer.h"
+#include "support/throws_message.h"
 #include "temp_dir.h"
 
 namespace {
@@ -104,12 +105,8 @@ TEST_F(StartupTest, DialogOpensWithoutPrintingWhenThereIsNothingToPrint) {
 
 TEST_F(StartupTest, BadSizeWordEndsStartUpBeforeTheFileIsTakenOver) {
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
-  try {
-    Start("REPORT.TXT", "1x", "L");
-    FAIL() << "1x must raise the conversion error";
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'1X' is not a valid integer value");
-  }
+  EXPECT_THROW_MSG(Start("REPORT.TXT", "1x", "L"), EConvertError,
+                   "'1X' is not a valid integer value");
   EXPECT_FALSE(run.BatchMode);
   EXPECT_TRUE(printer.calls.empty()) << "nothing is applied";
   EXPECT_EQ(view.fileName, "");
@@ -143,12 +140,8 @@ TEST_F(StartupTest, HandedOverPrintErrorIsRaisedInPlaceOfThePrint) {
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
   const CommandLine words{"REPORT.TXT", "12", "L"};
   EXPECT_TRUE(TakesFileOver(words));
-  try {
-    FormCreate(run, words, view, "The printer did not accept the job: refused");
-    FAIL() << "the handed-over error must be raised";
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "The printer did not accept the job: refused");
-  }
+  EXPECT_THROW_MSG(FormCreate(run, words, view, "The printer did not accept the job: refused"),
+                   Exception, "The printer did not accept the job: refused");
   EXPECT_TRUE(run.BatchMode) << "the dialog still consumes the file handed over";
   EXPECT_EQ(printer.Pages(), 0);
   EXPECT_EQ(printer.calls.back(), (Call{"Edit4", 0})) << "ApplySettings ran to its end";

@@ -62,7 +62,7 @@ TEST_F(BatchPrintTest, ReportIsPrintedConvertedThenDeletedWithoutAWindow) {
   const WindowWatch run = RunUnderX({KESTOR_BINARY, "REPORT.TXT", "12", "L"},
                                     sandbox_.Environment(), sandbox_.WorkDir());
 
-  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_EQ(run.process.exitCode, 0) << run.process.err;
   EXPECT_EQ(run.windows_mapped, 0) << run.events;
   EXPECT_FALSE(fs::exists(report));
   EXPECT_FALSE(fs::exists(sandbox_.WorkDir() / "KESTOR.SES")) << "defaults are not written";
@@ -71,8 +71,8 @@ TEST_F(BatchPrintTest, ReportIsPrintedConvertedThenDeletedWithoutAWindow) {
   ASSERT_EQ(jobs.size(), 1u) << sandbox_.Diagnostics();
   const PdfInfoResult info = PdfInfo(jobs[0]);
   EXPECT_EQ(info.pages, 2);
-  ASSERT_FALSE(info.page_sizes.empty());
-  EXPECT_GT(info.page_sizes[0].width, info.page_sizes[0].height) << "landscape";
+  ASSERT_FALSE(info.pageSizes.empty());
+  EXPECT_GT(info.pageSizes[0].width, info.pageSizes[0].height) << "landscape";
   EXPECT_EQ(info.title, "печать для \"ЛУДАРа\"");
   EXPECT_EQ(sandbox_.JobNames(), std::vector<std::string>{"печать для \"ЛУДАРа\""});
 
@@ -107,7 +107,7 @@ TEST_F(BatchPrintTest, SizeOrientationAndIndentComeFromTheSettingsAndTheWords) {
     Write("KESTOR.SES", SettingsBytes(c.fontSize, c.landscape, c.indent));
     Write("R.TXT", std::string(150, 'x') + "\r\n");
     const ProcessResult run = Kestor(c.words);
-    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<fs::path> jobs = sandbox_.WaitForJobs(1);
     ASSERT_EQ(jobs.size(), 1u) << run.err << sandbox_.Diagnostics();
     const std::string text = PdfText(jobs[0]);
@@ -134,7 +134,7 @@ TEST_F(BatchPrintTest, BatchPrintLoadsNoQtUnlessQtMustDraw) {
     const fs::path report = Write("REPORT.TXT", kReport);
     const std::size_t before = sandbox_.StoredJobs().size();
     const ProcessResult run = RunProcess({KESTOR_BINARY, "REPORT.TXT"}, env, sandbox_.WorkDir());
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(fs::exists(report));
     const bool qtDrew = std::string(face) != "Courier New";
     EXPECT_EQ(run.err.find("platforms") != std::string::npos, qtDrew) << run.err;
@@ -173,7 +173,7 @@ TEST_F(BatchPrintTest, ReportIsKeptWhenThePrintCannotBeDone) {
     c.setUp(sandbox_);
     const fs::path report = Write("REPORT.TXT", kReport);
     const ProcessResult run = Kestor(c.words);
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(fs::exists(report));
     if (!c.message.empty()) {
       // Reported once, by the dialog program: the batch program hands a failed print over
@@ -191,7 +191,7 @@ TEST_F(BatchPrintTest, ReportIsKeptWhenThePrintCannotBeDone) {
 // program reports it, and the report is printed once, not again by the dialog program.
 TEST_F(BatchPrintTest, FailedBatchPrintIsReportedOnceAndNeverPrintedTwice) {
   const ProcessResult run = Kestor({"/proc/self/cmdline"});
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exitCode, 0);
   const std::string message = "kestor: File access denied.\n";
   const std::size_t first = run.err.find(message);
   EXPECT_NE(first, std::string::npos) << run.err;
@@ -226,7 +226,7 @@ TEST_F(BatchPrintTest, MissingDialogProgramIsReportedAndTheReportKept) {
     std::vector<std::string> argv = {(alone / "kestor").string()};
     argv.insert(argv.end(), c.words.begin(), c.words.end());
     const ProcessResult run = RunProcess(argv, sandbox_.Environment(), sandbox_.WorkDir());
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(fs::exists(report));
     EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.printError), std::string::npos) << run.err;

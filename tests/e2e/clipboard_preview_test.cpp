@@ -85,7 +85,7 @@ class ClipboardPreviewTest : public ::testing::Test {
   void Click(const std::string& window, const int (&place)[2]) const {
     const ProcessResult r = Run({"xdotool", "mousemove", "--window", window,
                                  std::to_string(place[0]), std::to_string(place[1]), "click", "1"});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
   }
 
   CupsSandbox sandbox_;

@@ -69,15 +69,15 @@ TEST_F(CupsSandboxTest, DefaultQueueStoresTheJobWhole) {
 
   const ProcessResult lp = Lp({"-t", kJobName, pdf.string()});
 
-  ASSERT_EQ(lp.exit_code, 0) << lp.err;
+  ASSERT_EQ(lp.exitCode, 0) << lp.err;
   const std::vector<fs::path> jobs = sandbox_.WaitForJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(ReadFile(jobs[0]), ReadFile(pdf));
   const PdfInfoResult info = PdfInfo(jobs[0]);
   EXPECT_EQ(info.pages, 1);
-  ASSERT_EQ(info.page_sizes.size(), 1u);
-  EXPECT_NEAR(info.page_sizes[0].width, 595, 0.5);
-  EXPECT_NEAR(info.page_sizes[0].height, 842, 0.5);
+  ASSERT_EQ(info.pageSizes.size(), 1u);
+  EXPECT_NEAR(info.pageSizes[0].width, 595, 0.5);
+  EXPECT_NEAR(info.pageSizes[0].height, 842, 0.5);
   EXPECT_EQ(info.title, "Sandbox smoke test");
   EXPECT_NE(PdfText(jobs[0]).find("Hello, sandbox"), std::string::npos);
   EXPECT_EQ(sandbox_.JobNames(), std::vector<std::string>{kJobName});
@@ -89,7 +89,7 @@ TEST_F(CupsSandboxTest, RejectingQueueMakesLpFail) {
 
   const ProcessResult lp = Lp({pdf.string()});
 
-  EXPECT_NE(lp.exit_code, 0);
+  EXPECT_NE(lp.exitCode, 0);
   EXPECT_TRUE(sandbox_.SchedulerJobs().empty());
   EXPECT_TRUE(sandbox_.StoredJobs().empty());
 }
@@ -98,8 +98,8 @@ TEST_F(CupsSandboxTest, StoppedSchedulerMakesLpFail) {
   const fs::path pdf = WritePdf();
   sandbox_.StopScheduler();
 
-  EXPECT_NE(Lp({pdf.string()}).exit_code, 0);
-  EXPECT_NE(Lp({"-d", "capture", pdf.string()}).exit_code, 0);
+  EXPECT_NE(Lp({pdf.string()}).exitCode, 0);
+  EXPECT_NE(Lp({"-d", "capture", pdf.string()}).exitCode, 0);
   EXPECT_TRUE(sandbox_.StoredJobs().empty());
 }
 
@@ -129,9 +129,9 @@ TEST(WindowWatchTest, CountsTopLevelWindowsMapped) {
   const WindowWatch shown =
       RunUnderX(display, {"xmessage", "-timeout", "1", "kestor"}, CurrentEnvironment(), "/");
 
-  EXPECT_EQ(quiet.process.exit_code, 0);
+  EXPECT_EQ(quiet.process.exitCode, 0);
   EXPECT_EQ(quiet.windows_mapped, 0) << quiet.events;
-  EXPECT_EQ(shown.process.exit_code, 0) << shown.process.err;
+  EXPECT_EQ(shown.process.exitCode, 0) << shown.process.err;
   EXPECT_EQ(shown.windows_mapped, 1) << shown.events;
 }
 

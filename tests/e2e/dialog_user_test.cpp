@@ -28,7 +28,7 @@ class DialogUserTest : public ::testing::Test {
   std::string WaitForWindow(const std::string& title) const {
     for (int attempt = 0; attempt < 200; ++attempt) {
       const ProcessResult found = X({"xdotool", "search", "--onlyvisible", "--name", title});
-      if (found.exit_code == 0 && !found.out.empty())
+      if (found.exitCode == 0 && !found.out.empty())
         return found.out.substr(0, found.out.find('\n'));
       std::this_thread::sleep_for(50ms);
     }
@@ -38,7 +38,7 @@ class DialogUserTest : public ::testing::Test {
   void Click(const std::string& window, int x, int y) const {
     const ProcessResult r = X({"xdotool", "mousemove", "--window", window, std::to_string(x),
                                std::to_string(y), "click", "1"});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
     std::this_thread::sleep_for(200ms);
   }
 
@@ -58,7 +58,7 @@ TEST_F(DialogUserTest, TypedFileIsPrintedAndTheChosenOrientationSaved) {
   EXPECT_EQ(name.out, "Печать из \"ЛУДАРа\"\n") << "the caption is exact and whole";
 
   Click(window, 128, 175);  // the file field
-  EXPECT_EQ(X({"xdotool", "type", "--delay", "20", "REPORT.TXT"}).exit_code, 0);
+  EXPECT_EQ(X({"xdotool", "type", "--delay", "20", "REPORT.TXT"}).exitCode, 0);
   std::this_thread::sleep_for(200ms);
   Click(window, 104, 212);  // "Печать"
   const auto jobs = sandbox_.WaitForJobs(1);
@@ -70,7 +70,7 @@ TEST_F(DialogUserTest, TypedFileIsPrintedAndTheChosenOrientationSaved) {
   Click(window, 172, 140);  // "запись"
   ASSERT_EQ(kestor.wait_for(20s), std::future_status::ready) << "the program did not end";
   const ProcessResult run = kestor.get();
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string saved = ReadFile(sandbox_.WorkDir() / "KESTOR.SES");
   ASSERT_EQ(saved.size(), 104u);
   EXPECT_EQ(saved[56], 1) << "landscape";

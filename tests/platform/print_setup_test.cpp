@@ -59,7 +59,7 @@ class PrintSetupTest : public DialogTest {
     const auto jobs = Sandbox().WaitForJobs(before + 1, std::chrono::seconds(30), queue);
     if (jobs.size() <= before) return {};
     const auto info = PdfInfo(jobs.back());
-    return info.page_sizes.empty() ? kestor::test::PdfPageSize{} : info.page_sizes.front();
+    return info.pageSizes.empty() ? kestor::test::PdfPageSize{} : info.pageSizes.front();
   }
 
   std::string report;

@@ -126,9 +126,9 @@ TEST_F(TextCanvasTest, SameReportGivesTheSamePagesAsQt) {
     const auto qtInfo = PdfInfo(qt), canvasInfo = PdfInfo(canvas);
     EXPECT_GE(canvasInfo.pages, 4);
     EXPECT_EQ(canvasInfo.pages, qtInfo.pages);
-    ASSERT_FALSE(canvasInfo.page_sizes.empty());
-    EXPECT_EQ(canvasInfo.page_sizes[0].width, qtInfo.page_sizes[0].width);
-    EXPECT_EQ(canvasInfo.page_sizes[0].height, qtInfo.page_sizes[0].height);
+    ASSERT_FALSE(canvasInfo.pageSizes.empty());
+    EXPECT_EQ(canvasInfo.pageSizes[0].width, qtInfo.pageSizes[0].width);
+    EXPECT_EQ(canvasInfo.pageSizes[0].height, qtInfo.pageSizes[0].height);
     EXPECT_EQ(canvasInfo.title, qtInfo.title);
     const std::string text = PdfText(canvas);
     EXPECT_NE(text.find("Привет 0"), std::string::npos) << "Cyrillic reads back";

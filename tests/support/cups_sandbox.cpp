@@ -199,15 +199,15 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const EnvMap& env
   int status = 0;
   for (;;) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
-      result.exit_code = ExitCode(status);
+      result.exitCode = ExitCode(status);
       break;
     }
     if (Clock::now() >= deadline) {
       kill(-pid, SIGKILL);
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
-      result.timed_out = true;
-      result.exit_code = ExitCode(status);
+      result.timedOut = true;
+      result.exitCode = ExitCode(status);
       break;
     }
     pollfd entries[2];
@@ -240,7 +240,7 @@ std::string ReadFile(const fs::path& path) {
 std::string PdfText(const fs::path& pdf) {
   const ProcessResult run = RunProcess({"pdftotext", "-layout", "-enc", "UTF-8", pdf.string(), "-"},
                                        CurrentEnvironment());
-  if (run.exit_code != 0) ADD_FAILURE() << "pdftotext " << pdf << " failed: " << run.err;
+  if (run.exitCode != 0) ADD_FAILURE() << "pdftotext " << pdf << " failed: " << run.err;
   return run.out;
 }
 
@@ -248,7 +248,7 @@ PdfInfoResult PdfInfo(const fs::path& pdf) {
   PdfInfoResult info;
   const ProcessResult run = RunProcess(
       {"pdfinfo", "-enc", "UTF-8", "-f", "1", "-l", "1000000", pdf.string()}, CurrentEnvironment());
-  if (run.exit_code != 0) {
+  if (run.exitCode != 0) {
     ADD_FAILURE() << "pdfinfo " << pdf << " failed: " << run.err;
     return info;
   }
@@ -259,7 +259,7 @@ PdfInfoResult PdfInfo(const fs::path& pdf) {
       info.pages = number;
     } else if (std::sscanf(line.c_str(), "Page %d size: %lf x %lf", &number, &size.width,
                            &size.height) == 3) {
-      info.page_sizes.push_back(size);
+      info.pageSizes.push_back(size);
     } else if (line.starts_with("Title:")) {
       const size_t value = line.find_first_not_of(' ', 6);
       if (value != std::string::npos) info.title = line.substr(value);
@@ -279,14 +279,14 @@ CupsSandbox::CupsSandbox() {
   env["CUPS_SANDBOX_OWNER"] = std::to_string(getpid());
   const ProcessResult start =
       RunProcess({"bash", kSandboxScript, "start", dir_.string()}, env, dir_, 120s);
-  if (start.exit_code != 0) {
+  if (start.exitCode != 0) {
     Script({"stop"});
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
     throw std::runtime_error("the CUPS sandbox did not start (exit " +
-                             std::to_string(start.exit_code) + "): " + start.err);
+                             std::to_string(start.exitCode) + "): " + start.err);
   }
-  sandbox_vars_ = ReadEnvList(dir_ / "env.list");
+  sandboxVars_ = ReadEnvList(dir_ / "env.list");
   fs::create_directories(WorkDir());
 }
 
@@ -295,7 +295,7 @@ CupsSandbox::~CupsSandbox() {
     std::cerr << "CUPS sandbox " << dir_ << ":\n" << Diagnostics();
   }
   const ProcessResult stop = Script({"stop"});
-  if (stop.exit_code != 0) std::cerr << "stopping the CUPS sandbox failed: " << stop.err;
+  if (stop.exitCode != 0) std::cerr << "stopping the CUPS sandbox failed: " << stop.err;
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
 }
@@ -310,7 +310,7 @@ ProcessResult CupsSandbox::Script(const std::vector<std::string>& args) const {
 
 void CupsSandbox::ScriptOrFail(const std::vector<std::string>& args) {
   const ProcessResult run = Script(args);
-  if (run.exit_code != 0) ADD_FAILURE() << "cups-sandbox.sh " << args.at(0) << ": " << run.err;
+  if (run.exitCode != 0) ADD_FAILURE() << "cups-sandbox.sh " << args.at(0) << ": " << run.err;
 }
 
 EnvMap CupsSandbox::Environment() const {
@@ -319,7 +319,7 @@ EnvMap CupsSandbox::Environment() const {
        {"LPDEST", "PRINTER", "XDG_CONFIG_HOME", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     env.erase(name);
   }
-  for (const auto& [name, value] : sandbox_vars_) env[name] = value;
+  for (const auto& [name, value] : sandboxVars_) env[name] = value;
   return env;
 }
 
@@ -353,7 +353,7 @@ std::vector<fs::path> CupsSandbox::WaitForJobs(size_t n, std::chrono::millisecon
 std::vector<CupsSandbox::Job> CupsSandbox::SchedulerJobs() const {
   std::vector<Job> jobs;
   const ProcessResult run = Script({"jobs"});
-  if (run.exit_code != 0) {
+  if (run.exitCode != 0) {
     ADD_FAILURE() << "cannot list the scheduler's jobs: " << run.err;
     return jobs;
   }
@@ -503,7 +503,7 @@ void Fence(const XvfbDisplay& display, pid_t& xev, int xev_log, const std::strin
     }
     const ProcessResult set =
         RunProcess({"xprop", "-root", "-f", atom, "8s", "-set", atom, "1"}, env, "/", 10s);
-    if (set.exit_code != 0) throw std::runtime_error("xprop failed: " + set.err);
+    if (set.exitCode != 0) throw std::runtime_error("xprop failed: " + set.err);
     for (int i = 0; i < 20; ++i) {
       if (ReadFd(xev_log).find(seen) != std::string::npos) return;
       std::this_thread::sleep_for(25ms);

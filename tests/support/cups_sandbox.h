@@ -20,8 +20,8 @@ using EnvMap = std::map<std::string, std::string>;
 EnvMap CurrentEnvironment();
 
 struct ProcessResult {
-  int exit_code = -1;  // the exit status, 128 + signal number when killed, -1 when not run
-  bool timed_out = false;
+  int exitCode = -1;  // the exit status, 128 + signal number when killed, -1 when not run
+  bool timedOut = false;
   std::string out;
   std::string err;
 };
@@ -44,7 +44,7 @@ struct PdfPageSize {
 
 struct PdfInfoResult {
   int pages = 0;  // 0 when pdfinfo cannot read the file
-  std::vector<PdfPageSize> page_sizes;
+  std::vector<PdfPageSize> pageSizes;
   std::string title;  // the document information title, empty when there is none
 };
 
@@ -63,7 +63,7 @@ class CupsSandbox {
     int id = 0;
     std::string state;  // pending, pending-held, processing, completed, aborted, canceled, ...
     std::string name;   // job-name
-    std::string document_name;
+    std::string documentName;
   };
 
   CupsSandbox();
@@ -114,7 +114,7 @@ class CupsSandbox {
   void ScriptOrFail(const std::vector<std::string>& args);
 
   std::filesystem::path dir_;
-  EnvMap sandbox_vars_;
+  EnvMap sandboxVars_;
 };
 
 // An Xvfb server on a free display (chosen by Xvfb itself), without TCP. Throws

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "support/throws_message.h"
 
 namespace {
 
@@ -64,12 +65,7 @@ TEST(ApplySizeWordTest, FollowsTheSizeWordTable) {
     rec.SetFontSize(kLoadedSize);
     bool batchMode = true;
     if (c.error) {
-      try {
-        ApplySizeWord(c.word, rec, batchMode);
-        ADD_FAILURE() << "no EConvertError";
-      } catch (const EConvertError& e) {
-        EXPECT_EQ(e.what(), *c.error);
-      }
+      EXPECT_THROW_MSG(ApplySizeWord(c.word, rec, batchMode), EConvertError, *c.error);
     } else {
       EXPECT_NO_THROW(ApplySizeWord(c.word, rec, batchMode));
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "support/throws_message.h"
 #include "temp_dir.h"
 #include "text/read_loop.h"
 
@@ -105,13 +106,8 @@ TEST(DosTextReader, GivesEmptyLinesAfterTheEnd) {
 }
 
 void ExpectInOutError(const std::function<void()>& action, int code, const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "no EInOutError, expected " << message;
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Code(), code);
-    EXPECT_EQ(std::string(e.what()), message);
-  }
+  EXPECT_THROW_MSG_AND(action(), EInOutError, message,
+                       [code](const EInOutError& e) { return e.Code() == code; });
 }
 
 TEST(DosTextReader, OpenFailuresRaiseInOutErrors) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "output/open_preview.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
+#include "support/row_name.h"
 
 namespace {
 
@@ -53,37 +55,46 @@ class ClipboardAndPreviewTest : public FreshRunTest {
   RecordingPreview preview;
 };
 
-TEST_F(ClipboardAndPreviewTest, TextsEndEveryLineWithCrLfAndOnlyThePreviewIsIndented) {
-  const struct {
-    const char* name;
-    std::string file;
-    std::string copied;
-    std::string previewed;  // with an indent of 3
-  } cases[] = {
-      {"empty file", "", "\r\n", "   \r\n"},
-      {"no line end at the end", "AB\r\nCD", "AB\r\nCD\r\n", "   AB\r\n   CD\r\n"},
-      {"line end at the end", "AB\r\nCD\r\n", "AB\r\nCD\r\n", "   AB\r\n   CD\r\n"},
-      {"empty line inside", "A\r\n\r\nB", "A\r\n\r\nB\r\n", "   A\r\n   \r\n   B\r\n"},
-      {"DOS letters", "\x80\x41\xAF\xE0\xF7\xC4", "\xC0\x41\xEF\xF0\xB3\x97\r\n",
-       "   \xC0\x41\xEF\xF0\xB3\x97\r\n"},
-      {"zero byte passes with the text", "A\0B\r\nC"s, "A\0B\r\nC\r\n"s, "   A\0B\r\n   C\r\n"s},
-      {"input ends at Ctrl-Z",
-       "A\r\n\x1A"
-       "B\r\n",
-       "A\r\n", "   A\r\n"},
-  };
+struct TextRow {
+  const char* name;
+  std::string file;
+  std::string copied;
+  std::string previewed;  // with an indent of 3
+};
+
+// Shown by its name in test listings.
+void PrintTo(const TextRow& row, std::ostream* os) { *os << row.name; }
+
+const TextRow kTextRows[] = {
+    {"empty file", "", "\r\n", "   \r\n"},
+    {"no line end at the end", "AB\r\nCD", "AB\r\nCD\r\n", "   AB\r\n   CD\r\n"},
+    {"line end at the end", "AB\r\nCD\r\n", "AB\r\nCD\r\n", "   AB\r\n   CD\r\n"},
+    {"empty line inside", "A\r\n\r\nB", "A\r\n\r\nB\r\n", "   A\r\n   \r\n   B\r\n"},
+    {"DOS letters", "\x80\x41\xAF\xE0\xF7\xC4", "\xC0\x41\xEF\xF0\xB3\x97\r\n",
+     "   \xC0\x41\xEF\xF0\xB3\x97\r\n"},
+    {"zero byte passes with the text", "A\0B\r\nC"s, "A\0B\r\nC\r\n"s, "   A\0B\r\n   C\r\n"s},
+    {"input ends at Ctrl-Z",
+     "A\r\n\x1A"
+     "B\r\n",
+     "A\r\n", "   A\r\n"},
+};
+
+class ClipboardAndPreviewTextTest : public ClipboardAndPreviewTest,
+                                    public ::testing::WithParamInterface<TextRow> {};
+
+TEST_P(ClipboardAndPreviewTextTest, TextsEndEveryLineWithCrLfAndOnlyThePreviewIsIndented) {
+  const TextRow& row = GetParam();
   settings.SetLeftIndent(3);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string file = dir.Write("r.txt", c.file);
-    clipboard.calls.clear();
-    Copy(file);
-    EXPECT_EQ(clipboard.calls, (std::vector<std::string>{"clear", "place " + c.copied}));
-    Preview(file);
-    EXPECT_EQ(preview.lastText, c.previewed);
-    EXPECT_TRUE(std::filesystem::exists(file)) << "only batch use deletes the input";
-  }
+  const std::string file = dir.Write("r.txt", row.file);
+  Copy(file);
+  EXPECT_EQ(clipboard.calls, (std::vector<std::string>{"clear", "place " + row.copied}));
+  Preview(file);
+  EXPECT_EQ(preview.lastText, row.previewed);
+  EXPECT_TRUE(std::filesystem::exists(file)) << "only batch use deletes the input";
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ClipboardAndPreviewTextTest, ::testing::ValuesIn(kTextRows),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 TEST_F(ClipboardAndPreviewTest, PreviewIndentOfZeroOrLessIsNone) {
   for (int indent : {0, -4}) {

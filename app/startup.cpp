@@ -50,7 +50,7 @@ class BatchDecision {
 }  // namespace
 
 StartupOutcome FormCreate(const CommandLine& words, TSettingsView& dialog,
-                          const std::optional<std::string>& failedPrint) {
+                          const std::optional<Exception>& failedPrint) {
   BatchDecision decision;
   BatchMode = true;
   LoadSettings(words, dialog);
@@ -68,7 +68,7 @@ bool TakesFileOver(const CommandLine& words) {
   return UpperCaseAscii(words.sizeWord) != "MENU" && platform::FileExists(words.fileName);
 }
 
-StartupResult RunStartup(const CommandLine& words, const std::optional<std::string>& failedPrint) {
+StartupResult RunStartup(const CommandLine& words, const std::optional<Exception>& failedPrint) {
   StartupResult result;
   try {
     result.outcome = FormCreate(words, result.shown, failedPrint);

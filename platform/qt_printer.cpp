@@ -16,6 +16,7 @@
 #include "platform/cups_destination.h"
 #include "platform/exceptions.h"
 #include "platform/qt_text.h"
+#include "platform/trace.h"
 #include "platform/win1251.h"
 
 namespace platform {
@@ -69,7 +70,7 @@ void QtCupsPrinter::BeginQtDoc() {
   // Qt's fonts and PDF engine need the application object, which batch use makes only now.
   if (QCoreApplication::instance() == nullptr && makeApplication_) makeApplication_();
   auto job = std::make_unique<QtJob>();
-  job->spooler = std::make_unique<CupsJob>(Destination(), DocumentName());
+  job->spooler = std::make_unique<CupsJob>(Destination(), DocumentName(), paper);
   job->file.setFileTemplate(QDir::tempPath() + "/kestor-job-XXXXXX.pdf");
   if (!job->file.open()) throw EPrinter("Printer selected is not valid");
 
@@ -89,6 +90,12 @@ void QtCupsPrinter::BeginQtDoc() {
 
   const QFont font = CanvasFont();
   job->painter.setFont(font);
+  if (Tracing()) {
+    const QRawFont matched = QRawFont::fromFont(font);
+    Trace("face for \"" + Win1251ToUtf8(FontName()) + "\" " +
+          std::to_string(DrawnPointSize(FontSize())) + " pt: " +
+          (matched.familyName() + u' ' + matched.styleName()).toStdString() + ", drawn by Qt");
+  }
   const QFontMetrics metrics(font, &writer);
   job->dpi = paper.dpi;
   job->width = writer.width();

@@ -148,10 +148,11 @@ TEST_F(StartupTest, HandedOverPrintErrorIsRaisedInPlaceOfThePrint) {
   const CommandLine words{"REPORT.TXT", "12", "L"};
   EXPECT_TRUE(TakesFileOver(words));
   try {
-    FormCreate(words, view, "The printer did not accept the job: refused");
+    FormCreate(words, view, Exception("Printer selected is not valid", "destination gone"));
     FAIL() << "the handed-over error must be raised";
   } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "The printer did not accept the job: refused");
+    EXPECT_STREQ(e.what(), "Printer selected is not valid");
+    EXPECT_EQ(e.Detail(), "destination gone") << "the reason goes on to standard error";
   }
   EXPECT_TRUE(BatchMode) << "the dialog still consumes the file handed over";
   EXPECT_EQ(printer.Pages(), 0);

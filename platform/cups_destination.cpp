@@ -308,8 +308,9 @@ std::string JobState(int id) {
   }
   if (ipp_attribute_t* a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
     state += ", reasons";
-    for (int i = 0; i < ippGetCount(a); ++i)
+    for (int i = 0; i < ippGetCount(a); ++i) {
       state += std::string(" ") + ippGetString(a, i, nullptr);
+    }
   }
   if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT);
       a != nullptr && *ippGetString(a, 0, nullptr) != '\0') {
@@ -382,8 +383,12 @@ void CupsJob::Cancel() noexcept {
   connection_.reset();  // an unfinished document is dropped with its connection
   const ipp_status_t answer = cupsCancelJob2(CUPS_HTTP_DEFAULT, destination_.c_str(), id_, 0);
   if (Tracing()) {
-    Trace("job " + std::to_string(id_) + " cancelled: " + ippErrorString(answer) +
-          (answer > IPP_STATUS_OK_EVENTS_COMPLETE ? " (" + InnerReason() + ")" : ""));
+    try {
+      Trace("job " + std::to_string(id_) + " cancelled: " + ippErrorString(answer) +
+            (answer > IPP_STATUS_OK_EVENTS_COMPLETE ? " (" + InnerReason() + ")" : ""));
+    } catch (...) {
+      // The trace is no reason to fail a cancellation.
+    }
   }
 }
 

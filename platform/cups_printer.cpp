@@ -68,6 +68,7 @@ void CupsPrinter::SetOrientation(TPrinterOrientation orientation) {
 void CupsPrinter::SetDestination(const std::string& name, std::optional<DestinationPaper> paper) {
   destination_ = name;
   chosenPaper_ = std::move(paper);
+  Trace("destination chosen: \"" + destination_ + "\"");
 }
 
 DestinationPaper CupsPrinter::JobPaper() {

@@ -72,7 +72,10 @@ void QtCupsPrinter::BeginQtDoc() {
   auto job = std::make_unique<QtJob>();
   job->spooler = std::make_unique<CupsJob>(Destination(), DocumentName(), paper);
   job->file.setFileTemplate(QDir::tempPath() + "/kestor-job-XXXXXX.pdf");
-  if (!job->file.open()) throw EPrinter("Printer selected is not valid");
+  if (!job->file.open()) {
+    throw EPrinter("Printer selected is not valid", "the job's temporary file could not be made: " +
+                                                        job->file.errorString().toStdString());
+  }
 
   job->writer = std::make_unique<QPdfWriter>(&job->file);
   QPdfWriter& writer = *job->writer;

@@ -31,7 +31,7 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 
 int main(int argc, char** argv) {
   // Taken first, so that nothing started from here inherits it.
-  const std::optional<std::string> failedPrint = platform::TakeHandedOverPrintError();
+  const std::optional<Exception> failedPrint = platform::TakeHandedOverPrintError();
   qtDefaultHandler = qInstallMessageHandler(FilterQtMessages);
   // Qt would take arguments such as -style for itself; the words belong to the DOS program.
   const CommandLine words = ParseCommandLine(std::span<const char* const>(argv + 1, argc - 1));

@@ -11,18 +11,21 @@
 #include "app/startup.h"
 #include "platform/cups/cups_printer.h"
 #include "platform/error_report.h"
+#include "platform/exceptions.h"
 #include "platform/posix/program_handover.h"
 
 namespace {
 
-// The message the error report would give for what left start-up.
-std::string MessageOf(const std::exception_ptr& error) {
+// What left start-up, as the error report would give it: the message, and the detail behind it.
+Exception ErrorOf(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e;
   } catch (const std::exception& e) {
-    return e.what();
+    return Exception(e.what());
   } catch (...) {
-    return "Unknown error";
+    return Exception("Unknown error");
   }
 }
 
@@ -38,9 +41,9 @@ bool IsQtDrawingNeeded(const std::exception_ptr& error) {
 
 // Returns only when the dialog program could not be started; the report file is kept then,
 // and the DOS side still gets exit code 0.
-int HandOver(char** argv, const std::optional<std::string>& printError) {
+int HandOver(char** argv, const std::optional<Exception>& printError) {
   const std::string reason = platform::RunDialogProgram(argv, printError);
-  if (printError) std::cerr << "kestor: " << platform::ReportedMessage(*printError) << std::endl;
+  if (printError) std::cerr << "kestor: " << platform::ReportedLine(*printError) << std::endl;
   std::cerr << "kestor: " << reason << std::endl;
   return 0;
 }
@@ -59,9 +62,9 @@ int main(int argc, char** argv) {
   // BatchMode false, and the dialog program meets it again by itself. A face only Qt draws is
   // printed there from the start: nothing was sent or read yet. Any other error is the batch
   // print's own: it is handed over, to be reported instead of printing a second time.
-  std::optional<std::string> printError;
+  std::optional<Exception> printError;
   if (start.error && run.BatchMode && !IsQtDrawingNeeded(start.error)) {
-    printError = MessageOf(start.error);
+    printError = ErrorOf(start.error);
   }
   return HandOver(argv, printError);
 }

@@ -32,7 +32,7 @@ bool LoadSettings(RunState& run, const CommandLine& words, TSettingsView& dialog
 }
 
 StartupOutcome FormCreate(RunState& run, const CommandLine& words, TSettingsView& dialog,
-                          const std::optional<std::string>& failedPrint) {
+                          const std::optional<Exception>& failedPrint) {
   // Until the decision is made no file is taken over: an error before it (a bad size word, no
   // printer) leaves the file named on the command line to the dialog, unconsumed.
   run.BatchMode = false;
@@ -51,7 +51,7 @@ bool TakesFileOver(const CommandLine& words) {
 }
 
 StartupResult RunStartup(RunState& run, const CommandLine& words,
-                         const std::optional<std::string>& failedPrint) {
+                         const std::optional<Exception>& failedPrint) {
   StartupResult result;
   try {
     result.outcome = FormCreate(run, words, result.shown, failedPrint);

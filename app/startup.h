@@ -9,6 +9,7 @@
 
 #include "app/run_state.h"
 #include "app/settings/command_line.h"
+#include "platform/exceptions.h"
 
 // What start-up and ApplySettings write into the main dialog.
 class TSettingsView {
@@ -34,10 +35,10 @@ enum class StartupOutcome { kShowDialog, kPrinted };
 
 // The main dialog's creation handler: the start-up decision, and the batch print when it is one.
 // Errors leave it for the application's error report. `failedPrint`: the batch print of this run
-// already failed with that message (in the program that handed the run over); it is raised in
+// already failed with that error (in the program that handed the run over); it is raised in
 // place of the print, so the file is never printed twice.
 StartupOutcome FormCreate(RunState& run, const CommandLine& words, TSettingsView& dialog,
-                          const std::optional<std::string>& failedPrint = std::nullopt);
+                          const std::optional<Exception>& failedPrint = std::nullopt);
 
 // Whether start-up will take the file over for batch printing, unless an error stops it first.
 bool TakesFileOver(const CommandLine& words);
@@ -69,4 +70,4 @@ struct StartupResult {
 // FormCreate before any window exists: batch use then needs none, and no toolkit at all when the
 // printer does not need one.
 StartupResult RunStartup(RunState& run, const CommandLine& words,
-                         const std::optional<std::string>& failedPrint = std::nullopt);
+                         const std::optional<Exception>& failedPrint = std::nullopt);

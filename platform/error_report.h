@@ -10,6 +10,10 @@ namespace platform {
 // The message as reported: a full stop is added when the last character comes after '.'.
 std::string ReportedMessage(const std::string& message);
 
+// The report's line on standard error, without "kestor: ": the reported message, then the
+// error's detail (Exception::Detail) in parentheses where it has one.
+std::string ReportedLine(const std::exception& error);
+
 // Writes the report to standard error and, with a display, shows it in a modal error box
 // captioned with the application title.
 void ReportError(const std::exception& error);

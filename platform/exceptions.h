@@ -3,11 +3,21 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // Base of every error the program raises; the message is UTF-8 text for the error report.
 class Exception : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // `detail`: the system's own reason behind a fixed message (the spooler's words, the name it
+  // did not find); it goes to standard error after the message, never into the error box.
+  Exception(const std::string& message, std::string detail)
+      : std::runtime_error(message), detail_(std::move(detail)) {}
+
+  const std::string& Detail() const { return detail_; }
+
+ private:
+  std::string detail_;
 };
 
 // A file operation failed; Code() is the Windows-style code the message was chosen by.

@@ -13,6 +13,9 @@
 #                         ID<TAB>STATE<TAB>JOB-NAME<TAB>DOCUMENT-NAME
 #   wait-jobs DIR N [S]   wait up to S seconds (default 30) for N stored jobs of the default
 #                         queue, list their files
+#   job-attributes DIR ID the attributes the scheduler holds for job ID, one NAME=VALUE a line
+#   lpoptions DIR ARGS    lpoptions ARGS as the sandbox's user (its private HOME)
+#   delete-default DIR    delete the default queue, so that no default destination is left
 #
 # Environment: CAPTURE_PRINTER (path of the capture_printer binary, default build/capture_printer
 # under the source tree); CUPS_SANDBOX_OWNER (a pid: when that process is gone, the sandbox stops
@@ -308,6 +311,30 @@ EOF
     END { flush() }' | sort -n
 }
 
+cmd_job_attributes() {
+  local id=$1 test_file="$DIR/get-job-attributes.test" uri report
+  [[ $id =~ ^[0-9]+$ ]] || usage
+  cat >"$test_file" <<'EOF'
+{
+  NAME "Get job attributes"
+  OPERATION Get-Job-Attributes
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR language attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR integer job-id $job_id
+  ATTR keyword requested-attributes all
+  STATUS successful-ok
+}
+EOF
+  uri="ipp://$(printf %s "$SOCK" | sed 's,%,%25,g; s,/,%2F,g')/"
+  report=$(client_env ipptool -t -v -T 10 -d "job_id=$id" "$uri" "$test_file") ||
+    die "the scheduler did not give the attributes of job $id"
+  # The response's attributes follow its status line, one "name (type) = value" a line.
+  printf '%s\n' "$report" | sed -n '/status-code = /,$p' |
+    sed -n 's/^ *\([a-zA-Z0-9-]*\) ([^)]*) = \(.*\)$/\1=\2/p'
+}
+
 cmd_wait_jobs() {
   local want=$1 seconds=${2:-30} i files
   [[ $want =~ ^[0-9]+$ && $seconds =~ ^[0-9]+$ ]] || usage
@@ -345,6 +372,12 @@ case $COMMAND in
   disable) client_env cupsdisable "$QUEUE" ;;
   enable) client_env cupsenable "$QUEUE" ;;
   jobs) cmd_jobs ;;
+  job-attributes)
+    [[ $# -ge 1 ]] || usage
+    cmd_job_attributes "$1"
+    ;;
+  lpoptions) client_env lpoptions "$@" ;;
+  delete-default) client_env lpadmin -x "$QUEUE" ;;
   wait-jobs)
     [[ $# -ge 1 ]] || usage
     cmd_wait_jobs "$@"

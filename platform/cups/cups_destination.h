@@ -24,20 +24,38 @@ struct PageMarginsMm {
 // Margins follow the paper as it turns: a landscape page has the portrait's bottom on its left.
 PageMarginsMm MarginsOnPage(const DestinationPaper& paper, bool landscape);
 
-// The name of the system's default destination (lpadmin -d, lpoptions -d, LPDEST, PRINTER),
-// or nothing when there is none or no scheduler answers.
+// The system's default destination (lpadmin -d, lpoptions -d, LPDEST, PRINTER), or why there is
+// none: no scheduler answers at the address libcups uses, the name set by LPDEST, PRINTER or an
+// lpoptions file is not one of its destinations, or it names no default at all. `whyNone` holds
+// the spooler's own reason with the address or name concerned.
+struct DefaultDestinationAnswer {
+  std::optional<std::string> name;
+  std::string whyNone;
+};
+DefaultDestinationAnswer FindDefaultDestination();
+// Only the name, where the reason is of no use.
 std::optional<std::string> DefaultDestination();
 
 // The destination's default paper and resolution, or nothing when the destination cannot be
-// found or does not answer. Where CUPS reports no resolution, 600 dpi; no paper, A4.
-std::optional<DestinationPaper> QueryPaper(const std::string& destination);
+// found or does not answer; then `whyNot`, when given, receives the spooler's reason. Where CUPS
+// reports no resolution, 600 dpi; no paper, A4.
+std::optional<DestinationPaper> QueryPaper(const std::string& destination,
+                                           std::string* whyNot = nullptr);
+
+// Whether an option saved for the destination (lpoptions, or the queue's own default) goes into
+// kestor's jobs, as lp passes it into its own. kestor lays out every page itself: options that
+// would place, scale, turn or pick its pages differently are left out, and a paper size only goes
+// where it is the paper the job was laid out on.
+bool PassesToJob(std::string_view name, std::string_view value, const DestinationPaper& laidOutOn);
 
 // One job on a destination: created at once, so a refusing spooler is known before anything is
 // drawn; cancelled unless its document was sent whole.
 class CupsJob {
  public:
-  // Raises EPrinter with the spooler's reason when the job is refused.
-  CupsJob(const std::string& destination, const std::string& documentNameUtf8);
+  // Raises EPrinter with the spooler's reason when the job is refused. The job carries the
+  // destination's saved options that PassesToJob lets through, for pages laid out on `paper`.
+  CupsJob(const std::string& destination, const std::string& documentNameUtf8,
+          const DestinationPaper& paper);
   CupsJob(const CupsJob&) = delete;
   CupsJob& operator=(const CupsJob&) = delete;
   ~CupsJob();

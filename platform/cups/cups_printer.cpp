@@ -1,14 +1,23 @@
 // CupsPrinter: the printer's settings and the text device's jobs on the streaming text canvas.
 #include "platform/cups/cups_printer.h"
 
+#include <cstdio>
+
 #include "platform/cups/text_job.h"
 #include "platform/exceptions.h"
+#include "platform/trace.h"
 #include "text/win1251.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kMaxDocumentName = 31;
+
+std::string Millimetres(double mm) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.1f", mm);
+  return text;
+}
 
 }  // namespace
 
@@ -44,9 +53,11 @@ void CupsPrinter::SetFontName(std::string_view face) {
 
 void CupsPrinter::SelectDefaultPrinter() {
   if (!destination_.empty()) return;
-  std::optional<std::string> name = DefaultDestination();
-  if (!name) throw EPrinter("There is no default printer currently selected");
-  destination_ = *name;
+  DefaultDestinationAnswer answer = FindDefaultDestination();
+  if (!answer.name) {
+    throw EPrinter("There is no default printer currently selected", std::move(answer.whyNone));
+  }
+  destination_ = *answer.name;
 }
 
 void CupsPrinter::SetOrientation(TPrinterOrientation orientation) {
@@ -57,14 +68,26 @@ void CupsPrinter::SetOrientation(TPrinterOrientation orientation) {
 void CupsPrinter::SetDestination(const std::string& name, std::optional<DestinationPaper> paper) {
   destination_ = name;
   chosenPaper_ = std::move(paper);
+  Trace("destination chosen: \"" + destination_ + "\"");
 }
 
 DestinationPaper CupsPrinter::JobPaper() {
   if (job_) throw EPrinter("Printing in progress");
   SelectDefaultPrinter();
+  std::string whyNot;
   const std::optional<DestinationPaper> paper =
-      chosenPaper_ ? chosenPaper_ : QueryPaper(destination_);
-  if (!paper) throw EPrinter("Printer selected is not valid");
+      chosenPaper_ ? chosenPaper_ : QueryPaper(destination_, &whyNot);
+  if (!paper) throw EPrinter("Printer selected is not valid", whyNot);
+  if (Tracing()) {
+    const PageMarginsMm m = MarginsOnPage(*paper, false);
+    Trace("job on \"" + destination_ + "\": paper " + Millimetres(paper->widthMm) + " x " +
+          Millimetres(paper->lengthMm) + " mm (" +
+          (chosenPaper_ ? "chosen in the print-setup dialog" : "the destination's default") +
+          "), minimum margins " + Millimetres(m.left) + " " + Millimetres(m.top) + " " +
+          Millimetres(m.right) + " " + Millimetres(m.bottom) + " mm, " +
+          std::to_string(paper->dpi) + " dpi, " +
+          (orientation_ == TPrinterOrientation::poLandscape ? "landscape" : "portrait"));
+  }
   return *paper;
 }
 
@@ -90,8 +113,15 @@ void CupsPrinter::BeginDoc() {
                             paper, orientation_ == TPrinterOrientation::poLandscape);
   }
   if (!text) {
+    Trace("face for \"" + Win1251ToUtf8(fontName_) + "\": not one the text canvas draws");
     BeginFaceFallback();
     return;
+  }
+  if (Tracing()) {
+    Trace("face for \"" + Win1251ToUtf8(fontName_) + "\" " +
+          std::to_string(DrawnPointSize(fontSize_)) + " pt: " + text->Face().PostScriptName() +
+          " from " + text->Face().File() + ", " + std::to_string(text->Face().PixelSize()) +
+          " px, drawn on the text canvas");
   }
   text->Start(destination_, DocumentName(), (fontStyle_ & kStyleUnderline) != 0,
               (fontStyle_ & kStyleStrikeOut) != 0);

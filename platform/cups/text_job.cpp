@@ -35,6 +35,7 @@ std::unique_ptr<TextJob> TextJob::Prepare(FaceRequest request, const Destination
   if (!face) return nullptr;
   std::unique_ptr<TextJob> job(new TextJob());
   job->face_ = std::move(face);
+  job->paper_ = paper;
   job->geometry_ = LayOutPage(paper, landscape);
   return job;
 }
@@ -43,7 +44,7 @@ void TextJob::Start(const std::string& destination, const std::string& titleUtf8
                     bool strikeOut) {
   underline_ = underline;
   strikeOut_ = strikeOut;
-  spooler_ = std::make_unique<CupsJob>(destination, titleUtf8);
+  spooler_ = std::make_unique<CupsJob>(destination, titleUtf8, paper_);
   spooler_->StartDocument();
   pdf_ = std::make_unique<PdfTextWriter>(
       [this](std::string_view bytes) { spooler_->WriteDocument(bytes); }, geometry_.setup, *face_,

@@ -33,6 +33,9 @@ class TextJob {
   TextJob(const TextJob&) = delete;
   TextJob& operator=(const TextJob&) = delete;
 
+  // The face the job draws with, as fontconfig matched it.
+  const FontFace& Face() const { return *face_; }
+
   // Creates the spooler's job and starts its document; raises EPrinter when it is refused.
   void Start(const std::string& destination, const std::string& titleUtf8, bool underline,
              bool strikeOut);
@@ -51,6 +54,7 @@ class TextJob {
  private:
   TextJob() = default;
 
+  DestinationPaper paper_;
   PageGeometry geometry_;
   std::unique_ptr<FontFace> face_;
   std::unique_ptr<CupsJob> spooler_;

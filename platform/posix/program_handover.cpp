@@ -16,20 +16,29 @@ namespace {
 
 // The hand-over between kestor's own two programs; nothing else sets or reads it.
 constexpr const char* kPrintErrorVariable = "KESTOR_BATCH_PRINT_ERROR";
+constexpr const char* kPrintErrorDetailVariable = "KESTOR_BATCH_PRINT_ERROR_DETAIL";
+
+void ForgetPrintError() {
+  ::unsetenv(kPrintErrorVariable);
+  ::unsetenv(kPrintErrorDetailVariable);
+}
 
 }  // namespace
 
-std::string RunDialogProgram(char** argv, const std::optional<std::string>& printError) {
+std::string RunDialogProgram(char** argv, const std::optional<Exception>& printError) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "the running program could not be found: " + error.message();
   const std::string dialog = (self.parent_path() / kDialogProgram).string();
+  ForgetPrintError();
   if (printError) {
-    if (::setenv(kPrintErrorVariable, printError->c_str(), 1) != 0) {
-      return std::string("the print error could not be handed over: ") + std::strerror(errno);
+    if (::setenv(kPrintErrorVariable, printError->what(), 1) != 0 ||
+        (!printError->Detail().empty() &&
+         ::setenv(kPrintErrorDetailVariable, printError->Detail().c_str(), 1) != 0)) {
+      const int reason = errno;
+      ForgetPrintError();
+      return std::string("the print error could not be handed over: ") + std::strerror(reason);
     }
-  } else {
-    ::unsetenv(kPrintErrorVariable);
   }
   // What this program wrote must come out before the dialog program's lines.
   std::cout.flush();
@@ -37,16 +46,17 @@ std::string RunDialogProgram(char** argv, const std::optional<std::string>& prin
   std::fflush(nullptr);
   ::execv(dialog.c_str(), argv);
   const int reason = errno;
-  ::unsetenv(kPrintErrorVariable);
+  ForgetPrintError();
   return dialog + " could not be started: " + std::strerror(reason);
 }
 
-std::optional<std::string> TakeHandedOverPrintError() {
+std::optional<Exception> TakeHandedOverPrintError() {
   const char* value = std::getenv(kPrintErrorVariable);
-  if (value == nullptr) return std::nullopt;
-  std::string message(value);
-  ::unsetenv(kPrintErrorVariable);
-  return message;
+  const char* detail = std::getenv(kPrintErrorDetailVariable);
+  std::optional<Exception> error;
+  if (value != nullptr) error.emplace(value, detail != nullptr ? detail : "");
+  ForgetPrintError();
+  return error;
 }
 
 }  // namespace platform

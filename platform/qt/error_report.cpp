@@ -12,7 +12,7 @@ namespace platform {
 
 void ReportError(const std::exception& error) {
   const std::string message = ReportedMessage(error.what());
-  std::cerr << "kestor: " << message << std::endl;
+  std::cerr << "kestor: " << ReportedLine(error) << std::endl;
   if (CanShowWindows()) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
                     QString::fromUtf8(message), QMessageBox::Ok, QApplication::activeWindow());

@@ -17,10 +17,13 @@ namespace {
 
 std::string StartingDestination(const QtCupsPrinter& printer) {
   if (!printer.Destination().empty()) return printer.Destination();
-  if (std::optional<std::string> name = DefaultDestination()) return *name;
+  DefaultDestinationAnswer answer = FindDefaultDestination();
+  if (answer.name) return *answer.name;
   // No default, yet printers: the dialog still lets the user pick one of them.
   const QStringList names = QPrinterInfo::availablePrinterNames();
-  if (names.isEmpty()) throw EPrinter("There is no default printer currently selected");
+  if (names.isEmpty()) {
+    throw EPrinter("There is no default printer currently selected", std::move(answer.whyNone));
+  }
   return names.constFirst().toStdString();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/cups/cups_destination.h"
 #include "platform/exceptions.h"
 #include "platform/qt/qt_text.h"
+#include "platform/trace.h"
 #include "text/win1251.h"
 
 namespace platform {
@@ -69,9 +70,12 @@ void QtCupsPrinter::BeginQtDoc() {
   // Qt's fonts and PDF engine need the application object, which batch use makes only now.
   if (QCoreApplication::instance() == nullptr && makeApplication_) makeApplication_();
   auto job = std::make_unique<QtJob>();
-  job->spooler = std::make_unique<CupsJob>(Destination(), DocumentName());
+  job->spooler = std::make_unique<CupsJob>(Destination(), DocumentName(), paper);
   job->file.setFileTemplate(QDir::tempPath() + "/kestor-job-XXXXXX.pdf");
-  if (!job->file.open()) throw EPrinter("Printer selected is not valid");
+  if (!job->file.open()) {
+    throw EPrinter("Printer selected is not valid", "the job's temporary file could not be made: " +
+                                                        job->file.errorString().toStdString());
+  }
 
   job->writer = std::make_unique<QPdfWriter>(&job->file);
   QPdfWriter& writer = *job->writer;
@@ -89,6 +93,12 @@ void QtCupsPrinter::BeginQtDoc() {
 
   const QFont font = CanvasFont();
   job->painter.setFont(font);
+  if (Tracing()) {
+    const QRawFont matched = QRawFont::fromFont(font);
+    Trace("face for \"" + Win1251ToUtf8(FontName()) + "\" " +
+          std::to_string(DrawnPointSize(FontSize())) + " pt: " +
+          (matched.familyName() + u' ' + matched.styleName()).toStdString() + ", drawn by Qt");
+  }
   const QFontMetrics metrics(font, &writer);
   job->dpi = paper.dpi;
   job->width = writer.width();

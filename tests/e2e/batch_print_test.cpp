@@ -166,7 +166,7 @@ TEST_F(BatchPrintTest, ReportIsKeptWhenThePrintCannotBeDone) {
       {"no scheduler",
        [](CupsSandbox& s) { s.StopScheduler(); },
        {"REPORT.TXT", "12"},
-       "kestor: There is no default printer currently selected.\n"},
+       "kestor: There is no default printer currently selected. (the print scheduler at "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <cstdlib>
+#include <functional>
 
 #include "platform/error_report.h"
 #include "platform/exceptions.h"
@@ -62,6 +64,44 @@ TEST_F(QtPrinterTest, CourierNewHasWindowsMetricsOnA4At600Dpi) {
   EXPECT_NEAR(printer.PageWidth(), 4958, 1) << "A4 is 595 points wide";
   EXPECT_NEAR(printer.PageHeight(), 7016, 1) << "and 842 points high";
   printer.Abort();
+}
+
+// The error box's message stays the system's own; the spooler's reason rides along beside it, for
+// standard error only.
+TEST(PrinterFailureTest, FixedMessagesCarryTheSpoolersReasonBesideThem) {
+  struct Row {
+    const char* name;
+    std::function<void(platform::QtCupsPrinter&)> act;
+    const char* message;
+    const char* detail;
+  } const rows[] = {
+      {"LPDEST names a missing default",
+       [](platform::QtCupsPrinter& p) {
+         ::setenv("LPDEST", "ghost", 1);
+         p.SetOrientation(TPrinterOrientation::poPortrait);
+       },
+       "There is no default printer currently selected",
+       "\"ghost\", named by LPDEST, is not a destination of the print scheduler at "},
+      {"chosen destination is gone",
+       [](platform::QtCupsPrinter& p) {
+         p.SetDestination("gone", std::nullopt);
+         p.BeginDoc();
+       },
+       "Printer selected is not valid", "destination \"gone\": "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::QtCupsPrinter printer;
+    try {
+      row.act(printer);
+      ADD_FAILURE() << "the printer must refuse";
+    } catch (const EPrinter& e) {
+      EXPECT_STREQ(e.what(), row.message);
+      EXPECT_NE(e.Detail().find(row.detail), std::string::npos) << e.Detail();
+    }
+    ::unsetenv("LPDEST");
+    EXPECT_FALSE(printer.Printing());
+  }
 }
 
 }  // namespace

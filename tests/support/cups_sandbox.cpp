@@ -398,6 +398,27 @@ void CupsSandbox::Accept() { ScriptOrFail({"accept"}); }
 void CupsSandbox::Disable() { ScriptOrFail({"disable"}); }
 void CupsSandbox::Enable() { ScriptOrFail({"enable"}); }
 void CupsSandbox::StopScheduler() { ScriptOrFail({"stop-scheduler"}); }
+void CupsSandbox::DeleteDefaultQueue() { ScriptOrFail({"delete-default"}); }
+
+void CupsSandbox::Lpoptions(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"lpoptions"};
+  all.insert(all.end(), args.begin(), args.end());
+  ScriptOrFail(all);
+}
+
+std::map<std::string, std::string> CupsSandbox::JobAttributes(int id) const {
+  std::map<std::string, std::string> attributes;
+  const ProcessResult run = Script({"job-attributes", std::to_string(id)});
+  if (run.exitCode != 0) {
+    ADD_FAILURE() << "cannot read the attributes of job " << id << ": " << run.err;
+    return attributes;
+  }
+  for (const auto& line : SplitLines(run.out)) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) attributes[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return attributes;
+}
 
 std::string CupsSandbox::Diagnostics() const {
   std::string text = "scheduler errors and warnings:\n";

@@ -95,6 +95,9 @@ class CupsSandbox {
 
   // Every job the scheduler knows, oldest first.
   std::vector<Job> SchedulerJobs() const;
+  // The attributes the scheduler holds for a job, as NAME -> VALUE (values as ipptool shows
+  // them: "two-sided-long-edge", "300dpi", "none,none").
+  std::map<std::string, std::string> JobAttributes(int id) const;
   // The job names of the completed jobs, oldest first, once no job is pending or processing.
   std::vector<std::string> JobNames(std::chrono::milliseconds timeout = 30s) const;
 
@@ -104,6 +107,11 @@ class CupsSandbox {
   void Enable();   // cupsenable
   // Kills the scheduler, leaving CUPS_SERVER pointing at a dead socket.
   void StopScheduler();
+  // Runs lpoptions with these arguments as the sandbox's user: its saved options go to the
+  // sandbox's private HOME (~/.cups/lpoptions), never to the machine's user.
+  void Lpoptions(const std::vector<std::string>& args);
+  // Deletes the default queue "capture": the scheduler then names no default destination.
+  void DeleteDefaultQueue();
 
   // The scheduler's errors and warnings, the capture printer's log and the scheduler's job
   // list, for failure messages.

@@ -10,13 +10,35 @@ namespace {
 
 TEST(ProgramHandoverTest, HandedOverErrorIsTakenOutOfTheEnvironment) {
   ASSERT_EQ(::setenv("KESTOR_BATCH_PRINT_ERROR", "Printer selected is not valid", 1), 0);
-  EXPECT_EQ(platform::TakeHandedOverPrintError(), "Printer selected is not valid");
+  std::optional<Exception> error = platform::TakeHandedOverPrintError();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_STREQ(error->what(), "Printer selected is not valid");
+  EXPECT_EQ(error->Detail(), "");
   EXPECT_EQ(std::getenv("KESTOR_BATCH_PRINT_ERROR"), nullptr) << "no child may inherit it";
   EXPECT_EQ(platform::TakeHandedOverPrintError(), std::nullopt);
 
   // An error without a message is still an error.
   ASSERT_EQ(::setenv("KESTOR_BATCH_PRINT_ERROR", "", 1), 0);
-  EXPECT_EQ(platform::TakeHandedOverPrintError(), "");
+  error = platform::TakeHandedOverPrintError();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_STREQ(error->what(), "");
+}
+
+// The spooler's reason behind a fixed message travels with it, for standard error, and goes no
+// further either.
+TEST(ProgramHandoverTest, DetailTravelsWithTheMessage) {
+  ASSERT_EQ(::setenv("KESTOR_BATCH_PRINT_ERROR", "Printer selected is not valid", 1), 0);
+  ASSERT_EQ(::setenv("KESTOR_BATCH_PRINT_ERROR_DETAIL", "destination \"x\": gone", 1), 0);
+  const std::optional<Exception> error = platform::TakeHandedOverPrintError();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_STREQ(error->what(), "Printer selected is not valid");
+  EXPECT_EQ(error->Detail(), "destination \"x\": gone");
+  EXPECT_EQ(std::getenv("KESTOR_BATCH_PRINT_ERROR_DETAIL"), nullptr);
+
+  // A detail left without its message is no error.
+  ASSERT_EQ(::setenv("KESTOR_BATCH_PRINT_ERROR_DETAIL", "stale", 1), 0);
+  EXPECT_EQ(platform::TakeHandedOverPrintError(), std::nullopt);
+  EXPECT_EQ(std::getenv("KESTOR_BATCH_PRINT_ERROR_DETAIL"), nullptr);
 }
 
 }  // namespace

@@ -140,8 +140,12 @@ TEST_F(StartupTest, HandedOverPrintErrorIsRaisedInPlaceOfThePrint) {
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
   const CommandLine words{"REPORT.TXT", "12", "L"};
   EXPECT_TRUE(TakesFileOver(words));
-  EXPECT_THROW_MSG(FormCreate(run, words, view, "The printer did not accept the job: refused"),
-                   Exception, "The printer did not accept the job: refused");
+  EXPECT_THROW_MSG_AND(
+      FormCreate(run, words, view, Exception("Printer selected is not valid", "destination gone")),
+      Exception, "Printer selected is not valid", [](const Exception& e) {
+        // the reason goes on to standard error
+        return e.Detail() == "destination gone";
+      });
   EXPECT_TRUE(run.BatchMode) << "the dialog still consumes the file handed over";
   EXPECT_EQ(printer.Pages(), 0);
   EXPECT_EQ(printer.calls.back(), (Call{"Edit4", 0})) << "ApplySettings ran to its end";

@@ -1,4 +1,4 @@
-// The dialog program found beside /proc/self/exe and started in place of this process.
+// The dialog program found from /proc/self/exe and started in place of this process.
 #include "platform/program_handover.h"
 
 #include <unistd.h>
@@ -19,11 +19,18 @@ constexpr const char* kPrintErrorVariable = "KESTOR_BATCH_PRINT_ERROR";
 
 }  // namespace
 
+std::filesystem::path DialogProgramFor(const std::filesystem::path& selfFolder) {
+  const std::filesystem::path beside = selfFolder / kDialogProgram;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+  return (selfFolder / kInstalledDialogFolder / kDialogProgram).lexically_normal();
+}
+
 std::string RunDialogProgram(char** argv, const std::optional<std::string>& printError) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "the running program could not be found: " + error.message();
-  const std::string dialog = (self.parent_path() / kDialogProgram).string();
+  const std::string dialog = DialogProgramFor(self.parent_path()).string();
   if (printError) {
     if (::setenv(kPrintErrorVariable, printError->c_str(), 1) != 0) {
       return std::string("the print error could not be handed over: ") + std::strerror(errno);

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "app/usage.h"
 #include "platform/cups_printer.h"
 #include "platform/error_report.h"
 #include "platform/program_handover.h"
@@ -49,6 +50,8 @@ int HandOver(char** argv, const std::optional<std::string>& printError) {
 
 int main(int argc, char** argv) {
   const CommandLine words = ParseCommandLine(std::span<const char* const>(argv + 1, argc - 1));
+  // Answered before any printer, scheduler or display is touched.
+  if (AnswerInformationWord(words.fileName, std::cout)) return 0;
   // No printable file, or MENU: the dialog is the road, and only the dialog program has it.
   if (!TakesFileOver(words)) return HandOver(argv, std::nullopt);
 

@@ -31,6 +31,7 @@ std::string RunDialogProgram(char** argv, const std::optional<std::string>& prin
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "the running program could not be found: " + error.message();
   const std::string dialog = DialogProgramFor(self.parent_path()).string();
+  const std::string beside = (self.parent_path() / kDialogProgram).string();
   if (printError) {
     if (::setenv(kPrintErrorVariable, printError->c_str(), 1) != 0) {
       return std::string("the print error could not be handed over: ") + std::strerror(errno);
@@ -45,7 +46,9 @@ std::string RunDialogProgram(char** argv, const std::optional<std::string>& prin
   ::execv(dialog.c_str(), argv);
   const int reason = errno;
   ::unsetenv(kPrintErrorVariable);
-  return dialog + " could not be started: " + std::strerror(reason);
+  std::string message = dialog + " could not be started: " + std::strerror(reason);
+  if (dialog != beside) message += " (nor is it beside the program, at " + beside + ")";
+  return message;
 }
 
 std::optional<std::string> TakeHandedOverPrintError() {

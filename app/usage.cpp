@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: kestor FILE [SIZE] [L|P]\n"
-    "       kestor [FILE] MENU\n"
+    "       kestor FILE MENU\n"
+    "       kestor\n"
     "       kestor --help | --version\n"
     "\n"
     "Prints FILE, a report in the DOS Cyrillic code page, on the default CUPS printer with the\n"

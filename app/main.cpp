@@ -9,6 +9,7 @@
 #include "app/run_state.h"
 #include "app/settings/command_line.h"
 #include "app/startup.h"
+#include "app/usage.h"
 #include "platform/cups/cups_printer.h"
 #include "platform/error_report.h"
 #include "platform/exceptions.h"
@@ -52,6 +53,8 @@ int HandOver(char** argv, const std::optional<Exception>& printError) {
 
 int main(int argc, char** argv) {
   const CommandLine words = ParseCommandLine(std::span<const char* const>(argv + 1, argc - 1));
+  // Answered before any printer, scheduler or display is touched.
+  if (AnswerInformationWord(words.fileName, std::cout)) return 0;
   // No printable file, or MENU: the dialog is the road, and only the dialog program has it.
   if (!TakesFileOver(words)) return HandOver(argv, std::nullopt);
 

@@ -1,4 +1,4 @@
-// The dialog program found beside /proc/self/exe and started in place of this process.
+// The dialog program found from /proc/self/exe and started in place of this process.
 #include "platform/posix/program_handover.h"
 
 #include <unistd.h>
@@ -25,11 +25,19 @@ void ForgetPrintError() {
 
 }  // namespace
 
+std::filesystem::path DialogProgramFor(const std::filesystem::path& selfFolder) {
+  const std::filesystem::path beside = selfFolder / kDialogProgram;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+  return (selfFolder / kInstalledDialogFolder / kDialogProgram).lexically_normal();
+}
+
 std::string RunDialogProgram(char** argv, const std::optional<Exception>& printError) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "the running program could not be found: " + error.message();
-  const std::string dialog = (self.parent_path() / kDialogProgram).string();
+  const std::string dialog = DialogProgramFor(self.parent_path()).string();
+  const std::string beside = (self.parent_path() / kDialogProgram).string();
   ForgetPrintError();
   if (printError) {
     if (::setenv(kPrintErrorVariable, printError->what(), 1) != 0 ||
@@ -47,7 +55,9 @@ std::string RunDialogProgram(char** argv, const std::optional<Exception>& printE
   ::execv(dialog.c_str(), argv);
   const int reason = errno;
   ForgetPrintError();
-  return dialog + " could not be started: " + std::strerror(reason);
+  std::string message = dialog + " could not be started: " + std::strerror(reason);
+  if (dialog != beside) message += " (nor is it beside the program, at " + beside + ")";
+  return message;
 }
 
 std::optional<Exception> TakeHandedOverPrintError() {

@@ -1,6 +1,7 @@
 // Handing a run over to the dialog program, the part of kestor that draws with Qt.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,10 +10,17 @@
 
 namespace platform {
 
-// The dialog program's file name, installed beside the batch program.
+// The dialog program's file name, beside the batch program in a build folder.
 inline constexpr std::string_view kDialogProgram = "kestor-dialog";
+// Where an installed batch program finds it, relative to its own folder: a private folder of the
+// package (bin/../libexec/kestor), since no user runs it by name.
+inline constexpr std::string_view kInstalledDialogFolder = "../libexec/kestor";
 
-// Replaces this process with the dialog program found in the folder of the running executable,
+// The dialog program for a batch program in `selfFolder`: the one beside it when there is one,
+// else the installed one.
+std::filesystem::path DialogProgramFor(const std::filesystem::path& selfFolder);
+
+// Replaces this process with the dialog program found for the running executable (above),
 // with the same words (argv, null-terminated), environment and current folder. A batch print that
 // failed hands its error's message and detail over, for the dialog program to report in its place.
 // Returns only when the dialog program could not be started, with the reason.

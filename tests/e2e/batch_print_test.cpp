@@ -200,14 +200,17 @@ TEST_F(BatchPrintTest, FailedBatchPrintIsReportedOnceAndNeverPrintedTwice) {
   EXPECT_EQ(sandbox_.JobNames().size(), 1u);
 }
 
-// Without the dialog program beside it, kestor says so and keeps the report, and the DOS side
-// still gets exit code 0; a failed print still tells why.
+// Without the dialog program beside it or in its installed folder, kestor says so and keeps the
+// report, and the DOS side still gets exit code 0; a failed print still tells why.
 TEST_F(BatchPrintTest, MissingDialogProgramIsReportedAndTheReportKept) {
   const fs::path alone = sandbox_.WorkDir() / "alone";
   fs::create_directory(alone);
   fs::copy_file(KESTOR_BINARY, alone / "kestor");
   const std::string missing =
-      "kestor: " + (alone / "kestor-dialog").string() + " could not be started: No such file";
+      "kestor: " + (sandbox_.WorkDir() / "libexec/kestor/kestor-dialog").string() +
+      " could not be started: No such file or directory (nor is it "
+      "beside the program, at " +
+      (alone / "kestor-dialog").string() + ")";
   struct Case {
     const char* name;
     std::vector<std::string> words;

@@ -8,7 +8,7 @@ packages=(
   cups cups-bsd cups-client cups-ipp-utils poppler-utils xvfb xclip xdotool x11-utils imagemagick
   cmake make g++ libgtest-dev libbenchmark-dev
   pkg-config libfreetype-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev fonts-urw-base35
-  hyperfine cups-filters time
+  hyperfine cups-filters time clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -10,7 +10,7 @@
 class DosTextReader {
  public:
   // `blockSize` is the number of bytes read at a time (at least 1); the program always reads
-  // kBlockSize, the fuzzer chooses smaller blocks to reach every block boundary.
+  // kBlockSize; tests choose smaller blocks to reach every block boundary with small files.
   explicit DosTextReader(std::size_t blockSize = kBlockSize);
   ~DosTextReader();
   DosTextReader(const DosTextReader&) = delete;

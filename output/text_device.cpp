@@ -99,6 +99,13 @@ void PrinterTextDevice::DrawRun(std::string_view run) {
       cx = advances[static_cast<unsigned char>(run[0])];
     }
     const int cy = metric_.tmHeight;
+    // Lines without text move Y on by the font's height and turn the page only once Y passes H,
+    // so the first text of a line could start too low to fit and be cut off at the page's
+    // bottom: that line moves to the top of the next page instead, keeping its X.
+    if (fits > 0 && lineHeight_ == 0 && y_ > 0 && y_ + cy > height_) {
+      printer_.NewPage();
+      y_ = 0;
+    }
     if (cy > lineHeight_) lineHeight_ = cy + 2;
     if (fits > 0) printer_.TextOut(x_, y_, run.substr(0, fits));
     if (fits == run.size()) {

@@ -1,6 +1,7 @@
 // DosTextReader: streams a DOS text file block by block and splits it into lines.
 #include "text/dos_text_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <span>
@@ -13,14 +14,15 @@ constexpr char kEndOfInput = 26;  // Ctrl-Z: DOS programs mark the end of text w
 
 }  // namespace
 
-DosTextReader::DosTextReader() = default;
+DosTextReader::DosTextReader(std::size_t blockSize)
+    : blockSize_(std::max<std::size_t>(1, blockSize)) {}
 DosTextReader::~DosTextReader() = default;
 
 void DosTextReader::OpenFile(const std::string& name) {
   // A directory is refused at the open, so the caller's steps after it never run for one.
   platform::FileHandle file = platform::OpenForSequentialReading(name);
 
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(blockSize_);
   file_ = std::move(file);
   name_ = name;
   pos_ = 0;
@@ -37,7 +39,7 @@ bool DosTextReader::Fill() {
   count_ = 0;
   if (ended_) return false;
   const std::ptrdiff_t n = platform::ReadFully(
-      file_.Get(), std::as_writable_bytes(std::span(buffer_.get(), kBlockSize)));
+      file_.Get(), std::as_writable_bytes(std::span(buffer_.get(), blockSize_)));
   if (n < 0) {
     const int err = errno;
     ended_ = true;
@@ -46,7 +48,7 @@ bool DosTextReader::Fill() {
   count_ = static_cast<std::size_t>(n);
   // A short block means the file has ended (ReadFully fills the buffer otherwise): saves the
   // read that would only confirm it.
-  ended_ = count_ < kBlockSize;
+  ended_ = count_ < blockSize_;
   // Byte 26 ends the input just as the end of the file does, so the buffer is cut there once
   // and the line scan looks for CR only.
   if (const void* sub = std::memchr(buffer_.get(), kEndOfInput, count_)) {

@@ -9,7 +9,9 @@
 
 class DosTextReader {
  public:
-  DosTextReader();
+  // `blockSize` is the number of bytes read at a time (at least 1); the program always reads
+  // kBlockSize; tests choose smaller blocks to reach every block boundary with small files.
+  explicit DosTextReader(std::size_t blockSize = kBlockSize);
   ~DosTextReader();
   DosTextReader(const DosTextReader&) = delete;
   DosTextReader& operator=(const DosTextReader&) = delete;
@@ -32,6 +34,7 @@ class DosTextReader {
   bool Fill();  // false when the input has ended and the buffer is used up
   void RequireOpen() const;
 
+  std::size_t blockSize_;
   std::string name_;
   platform::FileHandle file_;
   std::unique_ptr<char[]> buffer_;

@@ -22,8 +22,9 @@ constexpr std::size_t kBlock = DosTextReader::kBlockSize;
 // Reads a file the way the read loop does: a line, then the end test, at least one line. Asking
 // AtEnd more than once per line shows that it consumes nothing; one string for all lines shows
 // that ReadLine replaces what the string held.
-Lines ReadAll(const std::string& name, int endTestsPerLine = 1) {
-  DosTextReader reader;
+Lines ReadAll(const std::string& name, int endTestsPerLine = 1,
+              std::size_t blockSize = DosTextReader::kBlockSize) {
+  DosTextReader reader(blockSize);
   reader.OpenFile(name);
   Lines lines;
   std::string line = "left over from before";
@@ -88,6 +89,17 @@ TEST(DosTextReader, SplitsLinesAndEndsInputByTheRules) {
     const std::string name = dir.Write("case.txt", c.bytes);
     EXPECT_EQ(ReadAll(name), c.lines) << c.what;
     EXPECT_EQ(ReadAll(name, 3), c.lines) << c.what << " (AtEnd asked three times)";
+  }
+}
+
+TEST(DosTextReader, SmallBlocksGiveTheSameLines) {
+  // Every line end and byte 26 falls at each place in a block somewhere in these cases.
+  TempDir dir;
+  for (const ReaderCase& c : ReaderCases()) {
+    if (c.bytes.size() > 100) continue;
+    const std::string name = dir.Write("case.txt", c.bytes);
+    for (std::size_t blockSize : {1, 2, 3, 5})
+      EXPECT_EQ(ReadAll(name, 1, blockSize), c.lines) << c.what << " in blocks of " << blockSize;
   }
 }
 

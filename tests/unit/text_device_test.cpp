@@ -119,6 +119,32 @@ TEST_F(TextDeviceTest, PageTurnsWhenYPassesTheHeightLessTwoLines) {
   }
 }
 
+struct LowLineCase {
+  int emptyLines;  // each 48 high: 20 of them bring Y to 960 on the 1000-high page
+  std::string text;
+  std::vector<Call> calls;
+};
+
+TEST_F(TextDeviceTest, TextTooLowForThePageAfterEmptyLinesStartsTheNextPage) {
+  const LowLineCase cases[] = {
+      // Y = 912: the text ends at 960 and fits.
+      {19, "a", {{"begin"}, {"text", 0, 912, "a"}, {"end"}}},
+      // Y = 960: the text would end at 1008, below the page, and would be cut off.
+      {20, "a", {{"begin"}, {"page"}, {"text", 0, 0, "a"}, {"end"}}},
+      // A TAB before it keeps its X on the new page.
+      {20, "\ta", {{"begin"}, {"page"}, {"text", 80, 0, "a"}, {"end"}}},
+  };
+  for (const LowLineCase& c : cases) {
+    printer = RecordingPrinter();
+    PrinterTextDevice device(printer);
+    device.Rewrite();
+    for (int i = 0; i < c.emptyLines; ++i) device.WriteLn("");
+    device.Write(c.text);
+    device.Close();
+    EXPECT_EQ(printer.calls, c.calls) << c.emptyLines << " empty lines, then \"" << c.text << '"';
+  }
+}
+
 TEST_F(TextDeviceTest, LineEndOfTheLastLineCanLeaveAnEmptyLastPage) {
   printer.height = 999;
   Print(std::initializer_list<std::string_view>{"a", "a", "a", "a", "a", "a", "a", "a", "a", "a",

@@ -23,12 +23,24 @@ void PrintFile(const std::string& fileName) {
   device.Rewrite();
   const JobGuard job(printer);
   std::string indent;
+  // A line too long to hold whole is written in parts; the indent comes before its first.
+  bool lineBegun = false;
+  const auto beginLine = [&] {
+    if (!lineBegun && Settings.LeftIndent() > 0) device.Write(indent);
+    lineBegun = true;
+  };
   RunReadLoop(fileName, BatchMode,
               {.afterOpen = [&] { indent.assign(PrintedIndent(Settings.LeftIndent()), ' '); },
                .handLine =
                    [&](std::string& line) {
-                     if (Settings.LeftIndent() > 0) device.Write(indent);
+                     beginLine();
                      device.WriteLn(line);
+                     lineBegun = false;
                    },
-               .beforeClose = [&] { device.Close(); }});
+               .beforeClose = [&] { device.Close(); },
+               .handLinePart =
+                   [&](std::string& part) {
+                     beginLine();
+                     device.Write(part);
+                   }});
 }

@@ -53,13 +53,21 @@ StartupOutcome FormCreate(const CommandLine& words, TSettingsView& dialog,
                           const std::optional<std::string>& failedPrint) {
   BatchDecision decision;
   BatchMode = true;
-  LoadSettings(words, dialog);
+  try {
+    LoadSettings(words, dialog);
+  } catch (...) {
+    // What made the print fail (a scheduler gone) may fail the settings too; the print's own
+    // error is the one the user must see.
+    if (failedPrint) throw Exception(*failedPrint);
+    throw;
+  }
   dialog.SetFileName(words.fileName);
   const std::string name = dialog.FileName();
   BatchMode = BatchMode && platform::FileExists(name);
   decision.Made();
-  if (!BatchMode) return StartupOutcome::kShowDialog;
+  // Raised even when the file has gone since: the failure is why it has.
   if (failedPrint) throw Exception(*failedPrint);
+  if (!BatchMode) return StartupOutcome::kShowDialog;
   PrintFile(name);
   return StartupOutcome::kPrinted;
 }

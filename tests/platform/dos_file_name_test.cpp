@@ -4,7 +4,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,8 +35,7 @@ TEST_F(DosFileNameTest, DialogPrintsAndDeletesAReportWhoseNameIsNoUtf8) {
   EXPECT_FALSE(fs::exists(report));
 
   // A name the user types in is the field's text.
-  form->Edit3->clear();
-  QTest::keyClicks(form->Edit3, QStringLiteral("Б.TXT"));
+  form->Edit3->setText(QString::fromUtf8("Б.TXT"));
   EXPECT_EQ(form->FileName(), "Б.TXT");
   BatchMode = false;
 }

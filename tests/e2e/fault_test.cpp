@@ -63,8 +63,8 @@ class FedReport {
   FedReport& operator=(const FedReport&) = delete;
 
   // Writes all of `bytes` as the reader takes them; false when it stops taking them.
-  bool Feed(std::string_view bytes) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+  bool Feed(std::string_view bytes, std::chrono::milliseconds timeout = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n > 0) {
@@ -174,8 +174,9 @@ TEST_F(FaultTest, SchedulerStoppedWhileTheJobIsSentIsReportedAndKeepsTheReport) 
     ASSERT_TRUE(fed.Feed(std::string_view(report).substr(0, report.size() / 3)));
     ASSERT_TRUE(WaitFor([&] { return !sandbox.SchedulerJobs().empty(); })) << kestor.Output();
     sandbox.StopScheduler();
-    // The rest is read and laid out; sending it fails.
-    fed.Feed(std::string_view(report).substr(report.size() / 3));
+    // More is read and laid out; sending it fails, and kestor stops reading: whatever part of
+    // the rest it took, the job cannot be whole.
+    fed.Feed(std::string_view(report).substr(report.size() / 3), 2s);
     fed.Close();
     const std::string message = "kestor: The printer did not take the whole job: ";
     EXPECT_TRUE(WaitFor([&] { return kestor.Output().find(message) != std::string::npos; }, 60s))

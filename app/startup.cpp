@@ -36,12 +36,21 @@ StartupOutcome FormCreate(RunState& run, const CommandLine& words, TSettingsView
   // Until the decision is made no file is taken over: an error before it (a bad size word, no
   // printer) leaves the file named on the command line to the dialog, unconsumed.
   run.BatchMode = false;
-  const bool batchAllowed = LoadSettings(run, words, dialog);
+  bool batchAllowed = false;
+  try {
+    batchAllowed = LoadSettings(run, words, dialog);
+  } catch (...) {
+    // What made the print fail (a scheduler gone) may fail the settings too; the print's own
+    // error is the one the user must see.
+    if (failedPrint) throw Exception(*failedPrint);
+    throw;
+  }
   dialog.SetFileName(words.fileName);
   const std::string name = dialog.FileName();
   run.BatchMode = batchAllowed && platform::FileExists(name);
-  if (!run.BatchMode) return StartupOutcome::kShowDialog;
+  // Raised even when the file has gone since: the failure is why it has.
   if (failedPrint) throw Exception(*failedPrint);
+  if (!run.BatchMode) return StartupOutcome::kShowDialog;
   PrintFile(run.Request(name), run.Printer());
   return StartupOutcome::kPrinted;
 }

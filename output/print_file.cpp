@@ -21,12 +21,24 @@ void PrintFile(const OutputRequest& request, TPrinter& printer) {
   device.Rewrite();
   const JobGuard job(printer);
   std::string indent;
+  // A line too long to hold whole is written in parts; the indent comes before its first.
+  bool lineBegun = false;
+  const auto beginLine = [&] {
+    if (!lineBegun && request.leftIndent > 0) device.Write(indent);
+    lineBegun = true;
+  };
   RunReadLoop(request.fileName, request.eraseAfterwards,
               {.afterOpen = [&] { indent.assign(PrintedIndent(request.leftIndent), ' '); },
                .handLine =
                    [&](std::string& line) {
-                     if (request.leftIndent > 0) device.Write(indent);
+                     beginLine();
                      device.WriteLn(line);
+                     lineBegun = false;
                    },
-               .beforeClose = [&] { device.Close(); }});
+               .beforeClose = [&] { device.Close(); },
+               .handLinePart =
+                   [&](std::string& part) {
+                     beginLine();
+                     device.Write(part);
+                   }});
 }

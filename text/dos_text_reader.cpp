@@ -58,25 +58,28 @@ bool DosTextReader::Fill() {
   return count_ > 0;
 }
 
-void DosTextReader::ReadLine(std::string& line) {
-  line.clear();
+void DosTextReader::ReadLine(std::string& line) { ReadLinePart(line, std::string::npos); }
+
+bool DosTextReader::ReadLinePart(std::string& part, std::size_t limit) {
+  part.clear();
   RequireOpen();
   for (;;) {
-    if (pos_ == count_ && !Fill()) return;  // the input ended: the line ends with it
+    if (pos_ == count_ && !Fill()) return true;  // the input ended: the line ends with it
     const char* begin = buffer_.get() + pos_;
-    const std::size_t available = count_ - pos_;
+    const std::size_t available = std::min(count_ - pos_, limit - part.size());
     const auto* cr = static_cast<const char*>(std::memchr(begin, kCr, available));
     if (cr == nullptr) {
-      line.append(begin, available);
-      pos_ = count_;
+      part.append(begin, available);
+      pos_ += available;
+      if (part.size() == limit) return false;
       continue;
     }
-    line.append(begin, static_cast<std::size_t>(cr - begin));
+    part.append(begin, static_cast<std::size_t>(cr - begin));
     pos_ += static_cast<std::size_t>(cr - begin) + 1;
     // The LF of a CR LF may be the first byte of the next block. Anything else after a CR
     // starts the next line, and a CR at the end of the input is simply the last line's end.
     if ((pos_ < count_ || Fill()) && buffer_[pos_] == kLf) ++pos_;
-    return;
+    return true;
   }
 }
 

@@ -21,6 +21,10 @@ class DosTextReader {
   // Reads the next line, without its line end, into `line` (its storage is reused).
   void ReadLine(std::string& line);
   std::string ReadLine();
+  // Reads at most `limit` (> 0) more bytes of the current line into `part` (its storage is
+  // reused); true when they end the line, false when more of the line follows. A line read in
+  // parts never needs more memory than one part.
+  bool ReadLinePart(std::string& part, std::size_t limit);
   // True when the next unread byte is byte 26 or the file has no byte left.
   bool AtEnd();
   void CloseFile();

@@ -12,7 +12,14 @@ void RunReadLoop(const std::string& name, bool eraseAfterwards, const ReadLoopSt
   std::string line;
   // The end test follows the handing on, so even an empty file hands on one (empty) line.
   do {
-    reader.ReadLine(line);
+    if (steps.handLinePart) {
+      while (!reader.ReadLinePart(line, kLinePartSize)) {
+        DosToWinStr(line);
+        steps.handLinePart(line);
+      }
+    } else {
+      reader.ReadLine(line);
+    }
     DosToWinStr(line);
     if (steps.handLine) steps.handLine(line);
   } while (!reader.AtEnd());

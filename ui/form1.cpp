@@ -335,10 +335,17 @@ void TForm1::ShowLeftIndent(std::int32_t indent) {
 }
 
 void TForm1::SetFileName(const std::string& localName) {
-  SetTextIfChanged(Edit3, QFile::decodeName(QByteArray::fromStdString(localName)));
+  // A name in the DOS code page is no valid UTF-8, and its text in the field cannot give the
+  // bytes back: they are kept for as long as the field shows what was set.
+  fileNameBytes_ = localName;
+  fileNameShown_ = QFile::decodeName(QByteArray::fromStdString(localName));
+  SetTextIfChanged(Edit3, fileNameShown_);
 }
 
-std::string TForm1::FileName() const { return QFile::encodeName(Edit3->text()).toStdString(); }
+std::string TForm1::FileName() const {
+  if (Edit3->text() == fileNameShown_) return fileNameBytes_;
+  return QFile::encodeName(Edit3->text()).toStdString();
+}
 
 void TForm1::Button1Click() {
   QFontDialog* dialog = FontDialog1();

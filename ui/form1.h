@@ -1,8 +1,10 @@
 // The main dialog Form1: the settings display, the file field, the commands and the two panels.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "app/startup.h"
 
@@ -104,4 +106,6 @@ class TForm1 final : public QWidget, public TSettingsView {
   QFileDialog* openDialog_ = nullptr;
   StartupOutcome outcome_ = StartupOutcome::kShowDialog;
   bool centred_ = false;
+  std::string fileNameBytes_;  // the file name last set, byte for byte
+  QString fileNameShown_;      // and the text Edit3 showed for it
 };

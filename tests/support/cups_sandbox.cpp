@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,8 +199,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const EnvMap& env
   const auto deadline = Clock::now() + timeout;
   int status = 0;
   for (;;) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
+    rusage usage{};
+    if (wait4(pid, &status, WNOHANG, &usage) == pid) {
       result.exitCode = ExitCode(status);
+      result.maxRssKb = usage.ru_maxrss;
       break;
     }
     if (Clock::now() >= deadline) {
@@ -420,6 +423,17 @@ std::map<std::string, std::string> CupsSandbox::JobAttributes(int id) const {
   return attributes;
 }
 
+void CupsSandbox::StopCapturePrinter() {
+  // Gone once it is a zombie too: its listening socket closed with it.
+  const ProcessResult stop = RunProcess(
+      {"bash", "-c",
+       "pid=$(cat jobs.pid) && kill -KILL \"$pid\" && for ((i = 0; i < 200; i++)); do "
+       "[[ -e /proc/$pid && $(sed 's/.*) //' /proc/$pid/stat) != Z* ]] || exit 0; sleep 0.05; "
+       "done; exit 1"},
+      CurrentEnvironment(), dir_, 20s);
+  if (stop.exitCode != 0) ADD_FAILURE() << "the capture printer did not stop: " << stop.err;
+}
+
 std::string CupsSandbox::Diagnostics() const {
   std::string text = "scheduler errors and warnings:\n";
   std::vector<std::string> problems;
@@ -492,6 +506,31 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const
 BackgroundProcess::~BackgroundProcess() { Stop(); }
 
 std::string BackgroundProcess::Output() const { return log_ >= 0 ? ReadFd(log_) : std::string(); }
+
+void BackgroundProcess::Signal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+ProcessResult BackgroundProcess::Wait(std::chrono::milliseconds timeout) {
+  ProcessResult result;
+  if (pid_ <= 0) return result;
+  const auto deadline = Clock::now() + timeout;
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (Clock::now() >= deadline) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      result.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  result.exitCode = ExitCode(status);
+  kill(-pid_, SIGKILL);  // whatever it left behind in its group
+  pid_ = -1;
+  result.err = Output();
+  return result;
+}
 
 std::string BackgroundProcess::Stop() {
   if (pid_ > 0) {

@@ -24,6 +24,7 @@ struct ProcessResult {
   bool timedOut = false;
   std::string out;
   std::string err;
+  long maxRssKb = 0;  // the peak resident memory of the program itself (not its children)
 };
 
 // Runs argv (argv[0] looked up in this process's PATH) with exactly `env` in `cwd`, without a
@@ -112,6 +113,9 @@ class CupsSandbox {
   void Lpoptions(const std::vector<std::string>& args);
   // Deletes the default queue "capture": the scheduler then names no default destination.
   void DeleteDefaultQueue();
+  // Kills the AppSocket listener behind the default queue: the scheduler still accepts jobs, and
+  // its backend finds nobody listening.
+  void StopCapturePrinter();
 
   // The scheduler's errors and warnings, the capture printer's log and the scheduler's job
   // list, for failure messages.
@@ -155,6 +159,11 @@ class BackgroundProcess {
   std::string Output() const;
   // Stops the program now and gives what it wrote.
   std::string Stop();
+  // Sends a signal to the program itself.
+  void Signal(int signal) const;
+  // Waits for the program to end by itself and gives its exit code and what it wrote (in `err`);
+  // on timeout kills it, with `timedOut` set.
+  ProcessResult Wait(std::chrono::milliseconds timeout = 60s);
 
  private:
   pid_t pid_ = -1;

@@ -1,0 +1,52 @@
+// A batch print error handed over to the dialog program is reported whatever the run meets there
+// again: the report gone by now, or the settings failing for the same cause as the print.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/run_state.h"
+#include "app/settings/settings.h"
+#include "app/startup.h"
+#include "platform/exceptions.h"
+#include "recording_printer.h"
+#include "temp_dir.h"
+
+namespace {
+
+class HandedOverErrorTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  CurrentDirectory inDir{dir.Path()};
+  RecordingPrinter printer;
+  RunState run{printer};
+  RecordedSettingsView view;
+};
+
+TEST_F(HandedOverErrorTest, IsRaisedWhenTheReportIsGoneOrTheSettingsFail) {
+  const std::string failure = "The printer did not take the whole job: gone";
+  struct Case {
+    const char* name;
+    bool reportThere;
+    bool noPrinter;
+    bool batchAfter;  // what the dialog then does with the file named
+  } const cases[] = {
+      {"report gone", false, false, false},
+      {"no printer any more", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.Path() / "REPORT.TXT");
+    if (c.reportThere) dir.Write("REPORT.TXT", "line\r\n");
+    printer.noPrinter = c.noPrinter;
+    try {
+      FormCreate(run, {"REPORT.TXT", "", ""}, view, Exception(failure));
+      ADD_FAILURE() << "the handed-over error must be raised";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.what(), failure);
+    }
+    EXPECT_EQ(run.BatchMode, c.batchAfter);
+    EXPECT_EQ(printer.Pages(), 0);
+  }
+}
+
+}  // namespace

@@ -80,6 +80,29 @@ Lines ReadWithBlockSize(const std::string& name, std::size_t blockSize, int endT
   return lines;
 }
 
+// The same lines read in parts of at most `limit` bytes: no part is longer, only the last part of
+// a line ends it, and a line's parts joined give the line.
+Lines ReadInParts(const std::string& name, std::size_t blockSize, std::size_t limit) {
+  DosTextReader reader(blockSize);
+  reader.OpenFile(name);
+  Lines lines;
+  std::string part;
+  do {
+    std::string line;
+    bool ended = false;
+    do {
+      ended = reader.ReadLinePart(part, limit);
+      FUZZ_CHECK(part.size() <= limit);
+      FUZZ_CHECK(ended || part.size() == limit);
+      line += part;
+    } while (!ended);
+    DosToWinStr(line);
+    lines.push_back(line);
+  } while (!reader.AtEnd());
+  reader.CloseFile();
+  return lines;
+}
+
 // The scalar and vector conversions against the table, at any length and start.
 void CheckConversionPaths(std::string_view bytes, std::size_t offset) {
   offset = bytes.empty() ? 0 : offset % bytes.size();
@@ -112,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Lines expected = ExpectedLines(bytes);
 
   FUZZ_CHECK(ReadWithBlockSize(name, blockSize, 1 + (flags & 1)) == expected);
+
+  FUZZ_CHECK(ReadInParts(name, blockSize, 1 + (flags >> 1) % 16) == expected);
 
   // The program's own loop, with its block size.
   Lines handed;

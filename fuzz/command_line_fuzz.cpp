@@ -12,8 +12,8 @@
 
 #include "app/settings/command_line.h"
 #include "app/settings/settings.h"
-#include "app/startup.h"
 #include "app/settings/str_to_int.h"
+#include "app/startup.h"
 #include "fuzz_check.h"
 #include "platform/exceptions.h"
 #include "temp_dir.h"

@@ -9,7 +9,7 @@ packages=(
   cmake make g++ libgtest-dev libbenchmark-dev
   pkg-config libfreetype-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev fonts-urw-base35
   hyperfine cups-filters time
-  lintian desktop-file-utils appstream groff-base dpkg-dev fakeroot shellcheck
+  lintian desktop-file-utils appstream groff-base dpkg-dev fakeroot shellcheck clang-format
   clang-14 libclang-rt-14-dev
 )
 

@@ -19,8 +19,8 @@ chmod 711 "$work"
 xvfb_pid=""
 kestor_pid=""
 cleanup() {
-  [[ -n $kestor_pid ]] && kill "$kestor_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  if [[ -n $kestor_pid ]]; then kill "$kestor_pid" 2>/dev/null || true; fi
+  if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   scripts/cups-sandbox.sh stop "$work/cups" >/dev/null 2>&1 || true
   rm -rf "$work"
 }

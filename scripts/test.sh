@@ -21,7 +21,7 @@ for arg in "$@"; do
   esac
 done
 if $sanitize; then
-  build=build-asan
+  build="build-asan"
   flags+=(-DKESTOR_SANITIZE=ON -DKESTOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

@@ -28,15 +28,6 @@ constexpr int kPreviewButton[] = {36, 212};
 constexpr int kCopyButton[] = {172, 212};
 constexpr int kPrintGlyphButton[] = {22, 16};
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(100ms);
-  }
-  return true;
-}
-
 class ClipboardPreviewTest : public ::testing::Test {
  protected:
   ClipboardPreviewTest() : env_(sandbox_.Environment()) { env_["DISPLAY"] = display_.Name(); }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ struct ProcessResult {
 // shell, standard input from /dev/null. The program gets a process group of its own: on timeout
 // the whole group is killed, and so is whatever the program leaves in it when it exits. It also
 // dies with the test executable.
+// Polls `done` until it holds or `timeout` passes; whether it came to hold.
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const EnvMap& env,
                          const std::filesystem::path& cwd = std::filesystem::current_path(),
                          std::chrono::milliseconds timeout = 60s);

@@ -3,7 +3,7 @@
 # by a private CUPS scheduler, against CUPS's own texttopdf turning the same report (UTF-8, an A4
 # PPD, the same characters per inch and lines per inch) into an A4 PDF with an embedded font.
 # Prints hyperfine's figures, the ratio of the best times for each case, and the peak memory of
-# a 2,000-page report against a one-line one.
+# a 2,000-page report and of a single line of 50 MB against a one-line one.
 #
 #   bench/batch_print_vs_texttopdf.sh [BUILD_DIR]   BUILD_DIR defaults to ./build (kestor and
 #                                                   capture_printer built there)
@@ -77,3 +77,10 @@ done
 one=$(cat "$work/rss0")
 big=$(cat "$work/rss2000")
 echo "one line ${one} KiB, 2,000 pages ${big} KiB, ratio $(awk -v a="$big" -v b="$one" 'BEGIN { printf "%.2f", a / b }')"
+
+# One line of 50 MB: the line is read and laid out in parts, so memory stays that of a short one.
+head -c 52428800 /dev/zero | tr '\0' 'x' >"$work/run/R.TXT"
+(cd "$work/run" && env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f "%M" -o "$work/rssline" \
+  "$kestor" R.TXT 10 P)
+line=$(cat "$work/rssline")
+echo "one line of 50 MB ${line} KiB, ratio $(awk -v a="$line" -v b="$one" 'BEGIN { printf "%.2f", a / b }')"

@@ -18,7 +18,7 @@ file(WRITE ${KESTOR_CHANGELOG}.in
   "  * Packaged for Debian: the batch and dialog programs, menu entry, icons,\n"
   "    AppStream metadata, manual page and emulator examples.\n\n"
   " -- @KESTOR_PACKAGE_MAINTAINER@  Thu, 17 Dec 2026 00:00:00 +0000\n")
-set(KESTOR_PACKAGE_MAINTAINER "kestor maintainers <maintainers@users.noreply.c-seed-7f0ff04b.example>"
+set(KESTOR_PACKAGE_MAINTAINER "kestor maintainers <maintainers@kestor.example>"
   CACHE STRING "The package's maintainer, as Name <address>")
 configure_file(${KESTOR_CHANGELOG}.in ${KESTOR_CHANGELOG} @ONLY)
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor.1.gz

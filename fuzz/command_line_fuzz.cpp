@@ -65,15 +65,15 @@ void CheckStrToInt(std::string_view word) {
 }
 
 // A record whose every byte is known, so that any byte a word should not touch can be checked.
-TSettingsRec Patterned(std::uint8_t seed) {
+TSettingsRec Patterned(std::uint8_t pattern) {
   TSettingsRec rec;
   for (std::size_t i = 0; i < TSettingsRec::kSize; ++i)
-    rec.Bytes()[i] = static_cast<std::uint8_t>(seed + 37 * i);
+    rec.Bytes()[i] = static_cast<std::uint8_t>(pattern + 37 * i);
   return rec;
 }
 
-void CheckSizeWord(const std::string& word, std::uint8_t seed, const std::string& existingFile) {
-  const TSettingsRec before = Patterned(seed);
+void CheckSizeWord(const std::string& word, std::uint8_t pattern, const std::string& existingFile) {
+  const TSettingsRec before = Patterned(pattern);
   TSettingsRec rec = before;
   bool batchMode = true;
   const std::string upper = Upper(word);
@@ -98,9 +98,9 @@ void CheckSizeWord(const std::string& word, std::uint8_t seed, const std::string
   FUZZ_CHECK(!TakesFileOver({existingFile + "-missing", word, ""}));
 }
 
-void CheckOrientationWord(const std::string& word, std::uint8_t seed) {
+void CheckOrientationWord(const std::string& word, std::uint8_t pattern) {
   for (const bool landscape : {false, true}) {
-    TSettingsRec expected = Patterned(seed);
+    TSettingsRec expected = Patterned(pattern);
     expected.SetLandscape(landscape);
     TSettingsRec rec = expected;
     ApplyOrientationWord(word, rec);
@@ -112,9 +112,9 @@ void CheckOrientationWord(const std::string& word, std::uint8_t seed) {
 
 // A number written as a size word, with leading zeros, comes back as the font size whenever the
 // word is a size word.
-void CheckRoundTrip(std::int32_t number, std::size_t zeros, std::uint8_t seed) {
+void CheckRoundTrip(std::int32_t number, std::size_t zeros, std::uint8_t pattern) {
   const std::string word = std::string(zeros, '0') + std::to_string(number);
-  TSettingsRec rec = Patterned(seed);
+  TSettingsRec rec = Patterned(pattern);
   bool batchMode = true;
   if (number < 0) {
     try {
@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string existingFile = dir.Write("REPORT.TXT", "A\r\n");
 
   FuzzInput input(data, size);
-  const std::uint8_t seed = input.Byte();
+  const std::uint8_t pattern = input.Byte();
   const auto number = static_cast<std::int32_t>(input.DoubleWord());
   const std::size_t zeros = input.Byte() % 4;
 
@@ -165,9 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& word : words) {
     FUZZ_CHECK(UpperCaseAscii(word) == Upper(word));
     CheckStrToInt(word);
-    CheckSizeWord(word, seed, existingFile);
-    CheckOrientationWord(word, seed);
+    CheckSizeWord(word, pattern, existingFile);
+    CheckOrientationWord(word, pattern);
   }
-  CheckRoundTrip(number, zeros, seed);
+  CheckRoundTrip(number, zeros, pattern);
   return 0;
 }

@@ -54,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FuzzInput input(data, size);
   const std::uint8_t kind = input.Byte() % 4;
-  const std::uint8_t seed = input.Byte();
+  const std::uint8_t pattern = input.Byte();
   const std::string_view content = input.Rest();
 
   // What the record held before the load: a short file leaves the rest of it as it was.
   TSettingsRec rec;
   for (std::size_t i = 0; i < TSettingsRec::kSize; ++i)
-    rec.Bytes()[i] = static_cast<std::uint8_t>(seed * 13 + i);
+    rec.Bytes()[i] = static_cast<std::uint8_t>(pattern * 13 + i);
   const Bytes before = rec.Bytes();
 
   if (kind == 0) {

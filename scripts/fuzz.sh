@@ -3,7 +3,7 @@
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer option...]   one target; SECONDS 0 means no limit
 #   scripts/fuzz.sh --ci                                   each target for FUZZ_SECONDS (30) seconds
 # Targets: dos_text_reader settings_file command_line text_device. New inputs collect in
-# build-fuzz/corpus/TARGET beside the seeds of fuzz/corpus/TARGET; a finding is kept as
+# build-fuzz/corpus/TARGET beside the starting inputs of fuzz/corpus/TARGET; a finding is kept as
 # build-fuzz/findings/TARGET-crash-*, and the script fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."

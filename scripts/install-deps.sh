@@ -10,6 +10,7 @@ packages=(
   pkg-config libfreetype-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev fonts-urw-base35
   hyperfine cups-filters time
   lintian desktop-file-utils appstream groff-base dpkg-dev fakeroot shellcheck clang-format
+  libglib2.0-bin shared-mime-info
   clang-14 libclang-rt-14-dev
 )
 

@@ -21,19 +21,38 @@ constexpr Table MakeTable() {
   // Letters А-п, then р-я: the two pages keep the alphabet in order, only shifted.
   for (int b = 0x80; b <= 0xAF; ++b) t[b] = static_cast<unsigned char>(b + 0x40);
   for (int b = 0xE0; b <= 0xEF; ++b) t[b] = static_cast<unsigned char>(b + 0x10);
-  // Windows-1251 has no box drawing: single-line pieces become the nearest ASCII or dash,
-  // so a report's table frames still line up; double-line pieces pass through as they are.
-  for (int b : {0xB3, 0xB4, 0xC3}) t[b] = 0x7C;
-  for (int b : {0xBF, 0xC0, 0xD9, 0xDA}) t[b] = 0x2D;
-  for (int b : {0xC1, 0xC2, 0xC4}) t[b] = 0x97;
-  t[0xC5] = 0x2B;
-  // Ukrainian letters, placed by the DOS program as in code page 1125.
-  t[0xF4] = 0xAA;
-  t[0xF5] = 0xBA;
-  t[0xF6] = 0xB2;
-  t[0xF7] = 0xB3;
-  t[0xF8] = 0xAF;
-  t[0xF9] = 0xBF;
+  // Windows-1251 has no box drawing: each piece, single, double or mixed, becomes the stand-in of
+  // the single-line piece of its shape, so a report's table frames still line up: vertical and the
+  // junctions that open left or right `|`, horizontal and the junctions that open up or down an
+  // em dash, crossings `+`, corners `-`.
+  for (int b : {0xB3, 0xB4, 0xB5, 0xB6, 0xB9, 0xBA, 0xC3, 0xC6, 0xC7, 0xCC}) t[b] = 0x7C;
+  for (int b : {0xC1, 0xC2, 0xC4, 0xCA, 0xCB, 0xCD, 0xCF, 0xD0, 0xD1, 0xD2}) t[b] = 0x97;
+  for (int b : {0xC5, 0xCE, 0xD7, 0xD8}) t[b] = 0x2B;
+  for (int b : {0xB7, 0xB8, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xC8, 0xC9, 0xD3, 0xD4, 0xD5, 0xD6,
+                0xD9, 0xDA})
+    t[b] = 0x2D;
+  // Shades, blocks and the black square have no counterpart either; `#` fills as they do.
+  for (int b : {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xFE}) t[b] = 0x23;
+  // The signs and letters of the last row that Windows-1251 has, each as itself.
+  t[0xF0] = 0xA8;  // Ё
+  t[0xF1] = 0xB8;  // ё
+  t[0xFA] = 0xB7;  // middle dot
+  t[0xFC] = 0xB9;  // №
+  t[0xFD] = 0xA4;  // currency sign
+  t[0xFF] = 0xA0;  // no-break space
+  // The square root, in reports a tick: `*` marks an item without reading as a letter, a frame
+  // piece or a sign of the number beside it.
+  t[0xFB] = 0x2A;
+  // Ukrainian letters, placed by the DOS program as in code page 1125 (where 866 has Є є Ї ї Ў ў °
+  // ∙ at 0xF2-0xF9).
+  t[0xF2] = 0xA5;  // Ґ
+  t[0xF3] = 0xB4;  // ґ
+  t[0xF4] = 0xAA;  // Є
+  t[0xF5] = 0xBA;  // є
+  t[0xF6] = 0xB2;  // І
+  t[0xF7] = 0xB3;  // і
+  t[0xF8] = 0xAF;  // Ї
+  t[0xF9] = 0xBF;  // ї
   return t;
 }
 
@@ -44,9 +63,9 @@ inline unsigned char Convert(unsigned char b) { return kTable[b]; }
 #ifdef KESTOR_X86
 
 // The vector path adds a per-byte delta looked up by nibbles. In most rows of 16 bytes (same high
-// nibble) every byte has the same delta. Four rows are mixed: B and C (single-line box pieces),
-// D (two corners) and F (Ukrainian letters); each gets a table looked up by low nibble. The tables
-// are derived from kTable, so the two paths cannot drift apart.
+// nibble) every byte has the same delta. Four rows are mixed: B, C and D (box pieces, shades and
+// blocks) and F (Ё ё, the Ukrainian letters and the signs); each gets a table looked up by low
+// nibble. The tables are derived from kTable, so the two paths cannot drift apart.
 using Lane = std::array<unsigned char, 16>;
 
 constexpr unsigned char Delta(int b) { return static_cast<unsigned char>(kTable[b] - b); }

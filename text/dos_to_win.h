@@ -4,7 +4,8 @@
 #include <span>
 #include <string>
 
-// Replaces one byte 0x80-0xFF by its Windows-1251 counterpart; bytes below 0x80 are never passed.
+// Replaces one byte 0x80-0xFF by its Windows-1251 counterpart, or by a plain stand-in where
+// Windows-1251 has none (box pieces, shades, the square root); bytes below 0x80 are never passed.
 void DosToWinChar(char& c);
 
 // Converts in place every byte of the string above 0x7F; bytes 0x00-0x7F are left alone.

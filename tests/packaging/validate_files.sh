@@ -12,6 +12,10 @@ fail() {
 
 desktop-file-validate packaging/kestor.desktop packaging/kestor-open.desktop ||
   fail "desktop-file-validate found faults"
+# A desktop that names no default program for a file type takes the first entry that claims it.
+if grep -l '^MimeType=' packaging/*.desktop; then
+  fail "a desktop entry claims a file type (MimeType=) and may become its default program"
+fi
 appstreamcli validate --no-net packaging/io.github.kestor.kestor.metainfo.xml ||
   fail "appstreamcli validate found faults"
 # groff reports warnings on standard error but still exits 0.

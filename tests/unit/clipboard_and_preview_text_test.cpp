@@ -72,6 +72,8 @@ const TextRow kTextRows[] = {
     {"empty line inside", "A\r\n\r\nB", "A\r\n\r\nB\r\n", "   A\r\n   \r\n   B\r\n"},
     {"DOS letters", "\x80\x41\xAF\xE0\xF7\xC4", "\xC0\x41\xEF\xF0\xB3\x97\r\n",
      "   \xC0\x41\xEF\xF0\xB3\x97\r\n"},
+    {"double frame and the last row", "\xC9\xCD\xBB\xF0\xF2\xFC\xB0", "-\x97-\xA8\xA5\xB9#\r\n",
+     "   -\x97-\xA8\xA5\xB9#\r\n"},
     {"zero byte passes with the text", "A\0B\r\nC"s, "A\0B\r\nC\r\n"s, "   A\0B\r\n   C\r\n"s},
     {"input ends at Ctrl-Z",
      "A\r\n\x1A"

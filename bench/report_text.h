@@ -87,7 +87,7 @@ class ReportText {
     out += std::to_string(++page_);
     out += "\r\n";
     out.append(20, ' ');
-    out.append(30, '\xCD');  // ═ underline, left as it is
+    out.append(30, '\xCD');  // ═ underline, printed as em dashes
     out += "\r\n\r\n";
     AppendRule(out, '\xDA', '\xC2', '\xBF');  // ┌ ┬ ┐
     AppendRow(out, 0);

@@ -244,6 +244,8 @@ TEST_F(BatchPrintTest, MissingDialogProgramIsReportedAndTheReportKept) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(fs::exists(report));
     // The print's error with its cause first, then why no dialog program took it over.
+    EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+    if (c.printError.empty()) continue;
     const std::size_t error = run.err.find(c.printError);
     EXPECT_NE(error, std::string::npos) << run.err;
     EXPECT_LT(error, run.err.find(missing)) << run.err;

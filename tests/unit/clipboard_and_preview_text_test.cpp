@@ -111,7 +111,9 @@ TEST_F(ClipboardAndPreviewTest, PreviewIndentStopsAtThePrintedMaximum) {
     settings.SetLeftIndent(indent);
     Preview(dir.Write("r.txt", "A\r\nB"));
     const std::string spaces(kMaxPrintedIndent, ' ');
-    EXPECT_EQ(preview.lastText, spaces + "A\r\n" + spaces + "B\r\n") << indent;
+    // Compared whole, but reported by length: a failure would print the spaces.
+    EXPECT_TRUE(preview.lastText == spaces + "A\r\n" + spaces + "B\r\n")
+        << "indent " << indent << " gave " << preview.lastText.size() << " bytes";
   }
 }
 

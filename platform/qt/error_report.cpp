@@ -6,9 +6,9 @@
 #include <iostream>
 
 #include "platform/app_title.h"
-#include "platform/qt/error_box.h"
 #include "platform/exceptions.h"
 #include "platform/qt/display.h"
+#include "platform/qt/error_box.h"
 
 namespace platform {
 

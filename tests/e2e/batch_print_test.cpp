@@ -228,8 +228,8 @@ TEST_F(BatchPrintTest, MissingDialogProgramIsReportedAndTheReportKept) {
        ""},
       {"scheduler down",
        {"REPORT.TXT", "12", "L"},
-       "kestor: There is no default printer currently selected. (the print scheduler at " +
-           silent + " does not answer: ",
+       "kestor: There is no default printer currently selected. (the print scheduler at " + silent +
+           " does not answer: ",
        silent},
   };
   sandbox_.Reject();

@@ -41,10 +41,12 @@ bool IsQtDrawingNeeded(const std::exception_ptr& error) {
 }
 
 // Returns only when the dialog program could not be started; the report file is kept then,
-// and the DOS side still gets exit code 0.
-int HandOver(char** argv, const std::optional<Exception>& printError) {
+// and the DOS side still gets exit code 0. The run's own error (`startError`: the print's, or
+// one start-up met before it) comes first on standard error, with its cause: no box will show it.
+int HandOver(char** argv, const std::optional<Exception>& printError,
+             const std::optional<Exception>& startError) {
   const std::string reason = platform::RunDialogProgram(argv, printError);
-  if (printError) std::cerr << "kestor: " << platform::ReportedLine(*printError) << std::endl;
+  if (startError) std::cerr << "kestor: " << platform::ReportedLine(*startError) << std::endl;
   std::cerr << "kestor: " << reason << std::endl;
   return 0;
 }
@@ -56,18 +58,17 @@ int main(int argc, char** argv) {
   // Answered before any printer, scheduler or display is touched.
   if (AnswerInformationWord(words.fileName, std::cout)) return 0;
   // No printable file, or MENU: the dialog is the road, and only the dialog program has it.
-  if (!TakesFileOver(words)) return HandOver(argv, std::nullopt);
+  if (!TakesFileOver(words)) return HandOver(argv, std::nullopt, std::nullopt);
 
   Application<platform::CupsPrinter> run;
   const StartupResult start = RunStartup(run, words);
   if (start.outcome == StartupOutcome::kPrinted && !start.error) return 0;
-  // A start-up error before the file was taken over (a bad size word, no printer) leaves
-  // BatchMode false, and the dialog program meets it again by itself. A face only Qt draws is
-  // printed there from the start: nothing was sent or read yet. Any other error is the batch
-  // print's own: it is handed over, to be reported instead of printing a second time.
-  std::optional<Exception> printError;
-  if (start.error && run.BatchMode && !IsQtDrawingNeeded(start.error)) {
-    printError = ErrorOf(start.error);
-  }
-  return HandOver(argv, printError);
+  // A start-up error before the file was taken over (a bad size word) leaves BatchMode false,
+  // and the dialog program meets it again by itself. A face only Qt draws is printed there from
+  // the start: nothing was sent or read yet. Any other error is the batch print's own (no
+  // printer for it included): it is handed over, to be reported instead of printing a second time.
+  std::optional<Exception> startError;
+  if (start.error && !IsQtDrawingNeeded(start.error)) startError = ErrorOf(start.error);
+  const std::optional<Exception> printError = run.BatchMode ? startError : std::nullopt;
+  return HandOver(argv, printError, startError);
 }

@@ -10,7 +10,7 @@ class Exception : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
   // `detail`: the system's own reason behind a fixed message (the spooler's words, the name it
-  // did not find); it goes to standard error after the message, never into the error box.
+  // did not find); it goes to standard error after the message, and under it in the error box.
   Exception(const std::string& message, std::string detail)
       : std::runtime_error(message), detail_(std::move(detail)) {}
 

@@ -61,8 +61,9 @@ void CupsPrinter::SelectDefaultPrinter() {
 }
 
 void CupsPrinter::SetOrientation(TPrinterOrientation orientation) {
-  SelectDefaultPrinter();
+  // Kept even when no printer answers yet: the next job, once the printer is back, has it.
   orientation_ = orientation;
+  SelectDefaultPrinter();
 }
 
 void CupsPrinter::SetDestination(const std::string& name, std::optional<DestinationPaper> paper) {

@@ -163,10 +163,12 @@ TEST_F(BatchPrintTest, ReportIsKeptWhenThePrintCannotBeDone) {
        {"REPORT.TXT", "1x"},
        "kestor: '1X' is not a valid integer value.\n"},
       {"menu", [](CupsSandbox&) {}, {"REPORT.TXT", "MENU"}, ""},
+      // The cause travels with the print's error to the dialog program, which reports it.
       {"no scheduler",
        [](CupsSandbox& s) { s.StopScheduler(); },
        {"REPORT.TXT", "12"},
-       "kestor: There is no default printer currently selected. (the print scheduler at "},
+       "kestor: There is no default printer currently selected. (the print scheduler at " +
+           sandbox_.Environment().at("CUPS_SERVER") + " does not answer: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,16 +213,24 @@ TEST_F(BatchPrintTest, MissingDialogProgramIsReportedAndTheReportKept) {
       " could not be started: No such file or directory (nor is it "
       "beside the program, at " +
       (alone / "kestor-dialog").string() + ")";
+  const std::string silent = (sandbox_.Dir() / "nobody.sock").string();
   struct Case {
     const char* name;
     std::vector<std::string> words;
     std::string printError;
+    std::string scheduler;  // CUPS_SERVER, when not the sandbox's
   } const cases[] = {
-      {"dialog road", {"REPORT.TXT", "menu"}, ""},
+      {"dialog road", {"REPORT.TXT", "menu"}, "", ""},
       {"refused print",
        {"REPORT.TXT"},
        "kestor: The printer did not accept the job: Destination \"capture\" is not accepting "
-       "jobs.\n"},
+       "jobs.\n",
+       ""},
+      {"scheduler down",
+       {"REPORT.TXT", "12", "L"},
+       "kestor: There is no default printer currently selected. (the print scheduler at " + silent +
+           " does not answer: ",
+       silent},
   };
   sandbox_.Reject();
   for (const Case& c : cases) {
@@ -228,11 +238,17 @@ TEST_F(BatchPrintTest, MissingDialogProgramIsReportedAndTheReportKept) {
     const fs::path report = Write("REPORT.TXT", kReport);
     std::vector<std::string> argv = {(alone / "kestor").string()};
     argv.insert(argv.end(), c.words.begin(), c.words.end());
-    const ProcessResult run = RunProcess(argv, sandbox_.Environment(), sandbox_.WorkDir());
+    EnvMap env = sandbox_.Environment();
+    if (!c.scheduler.empty()) env["CUPS_SERVER"] = c.scheduler;
+    const ProcessResult run = RunProcess(argv, env, sandbox_.WorkDir());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(fs::exists(report));
+    // The print's error with its cause first, then why no dialog program took it over.
     EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(c.printError), std::string::npos) << run.err;
+    if (c.printError.empty()) continue;
+    const std::size_t error = run.err.find(c.printError);
+    EXPECT_NE(error, std::string::npos) << run.err;
+    EXPECT_LT(error, run.err.find(missing)) << run.err;
   }
   EXPECT_TRUE(sandbox_.StoredJobs().empty());
 }

@@ -27,6 +27,8 @@ constexpr const char* kWin1251 = "text/plain;charset=windows-1251";
 constexpr int kPreviewButton[] = {36, 212};
 constexpr int kCopyButton[] = {172, 212};
 constexpr int kPrintGlyphButton[] = {22, 16};
+constexpr int kPrintButton[] = {104, 212};
+constexpr int kSaveButton[] = {172, 140};
 
 class ClipboardPreviewTest : public ::testing::Test {
  protected:
@@ -150,6 +152,55 @@ TEST_F(ClipboardPreviewTest, CopyInBatchUseDeletesTheReport) {
   Click(*dialog, kCopyButton);
   EXPECT_TRUE(WaitFor([&] { return !fs::exists(Report()); })) << kestor->Output();
   EXPECT_EQ(Clipboard(), kCopiedUtf8);
+}
+
+// The scheduler silent when the DOS program hands a report over: the error names the cause, and
+// the dialog opens on the report with the run's size and orientation. Once the scheduler answers
+// again, "Печать" prints it so and deletes it, as the batch print would have done.
+TEST_F(ClipboardPreviewTest, ReportHandedOverWhileTheSchedulerIsSilentIsPrintedFromTheDialog) {
+  WriteReport();
+  // The scheduler's address is a link, to nowhere at first, then to the sandbox's scheduler.
+  const std::string scheduler = env_.at("CUPS_SERVER");
+  const fs::path link = sandbox_.Dir() / "scheduler.sock";
+  fs::create_symlink(sandbox_.Dir() / "nobody.sock", link);
+  env_["CUPS_SERVER"] = link.string();
+  const auto kestor = Kestor({"REPORT.TXT", "12", "L"});
+  const std::string cause =
+      "kestor: There is no default printer currently selected. (the print scheduler at " +
+      link.string() + " does not answer: ";
+  ASSERT_TRUE(WaitFor([&] { return kestor->Output().find(cause) != std::string::npos; }))
+      << kestor->Output();
+  std::optional<std::string> dialog;
+  WaitFor([&] {
+    if (const auto box = Window("Программа распечатки", 0ms)) {
+      Run({"xdotool", "key", "--window", *box, "Return"});
+    }
+    dialog = Window("Печать из", 500ms);
+    return dialog.has_value();
+  });
+  ASSERT_TRUE(dialog) << kestor->Output();
+  ASSERT_TRUE(fs::exists(Report()));
+
+  fs::remove(link);
+  fs::create_symlink(scheduler, link);
+  Click(*dialog, kPrintButton);
+  const std::vector<fs::path> jobs = sandbox_.WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << kestor->Output() << sandbox_.Diagnostics();
+  EXPECT_NE(PdfText(jobs[0]).find("Привет"), std::string::npos);
+  const PdfInfoResult info = PdfInfo(jobs[0]);
+  ASSERT_FALSE(info.pageSizes.empty());
+  EXPECT_GT(info.pageSizes[0].width, info.pageSizes[0].height) << "landscape";
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(Report()); })) << kestor->Output();
+
+  // What the dialog holds is the run's: saved, it is 12 points, landscape.
+  Click(*dialog, kSaveButton);
+  EXPECT_EQ(kestor->Wait(20s).exitCode, 0) << kestor->Output();
+  const std::string saved = ReadFile(sandbox_.WorkDir() / "KESTOR.SES");
+  ASSERT_EQ(saved.size(), 104u);
+  EXPECT_EQ(saved[44], 12) << "size";
+  EXPECT_EQ(saved[56], 1) << "landscape";
+  EXPECT_EQ(kestor->Output().find(cause, kestor->Output().find(cause) + 1), std::string::npos)
+      << "reported once: " << kestor->Output();
 }
 
 }  // namespace

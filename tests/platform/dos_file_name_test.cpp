@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "dialog_fixture.h"
+#include "platform/exceptions.h"
 #include "sandbox_environment.h"
 #include "ui/form1.h"
 
@@ -24,12 +25,15 @@ TEST_F(DosFileNameTest, DialogPrintsAndDeletesAReportWhoseNameIsNoUtf8) {
   std::ofstream(report, std::ios::binary) << "line\r\n";
   const std::size_t before = Sandbox().StoredJobs().size();
 
-  auto form = std::make_unique<TForm1>(run, RunStartup(run, {name, "menu", ""}));
+  // The batch print failed; the dialog opens on the report handed over.
+  const StartupResult start =
+      RunStartup(run, {name, "", ""}, Exception("The printer did not take the whole job: test"));
+  ASSERT_TRUE(start.error);
+  auto form = std::make_unique<TForm1>(run, start);
   EXPECT_EQ(form->FileName(), name);
   EXPECT_TRUE(form->Button4->isEnabled()) << "the file is found by its own bytes";
 
-  // The dialog opened on a taken-over report: Print prints it and deletes it.
-  run.BatchMode = true;
+  // Print prints it and deletes it.
   form->Button4->click();
   EXPECT_EQ(Sandbox().WaitForJobs(before + 1).size(), before + 1);
   EXPECT_FALSE(fs::exists(report));

@@ -382,16 +382,18 @@ TEST_F(Form1Test, FontDialogConfirmedStoresTheChoiceAndCancelledChangesNothing) 
     auto* systems = dialog->findChild<QComboBox*>();
     ASSERT_NE(systems, nullptr);
     systems->setCurrentIndex(QFontDatabase::Greek);
-    font = QFont(QStringLiteral("DejaVu Sans"));
+    // A face and style that every machine has (fonts-liberation).
+    font = QFont(QStringLiteral("Liberation Serif"));
     font.setPointSize(9);
     font.setItalic(true);
+    font.setStrikeOut(true);
   });
   form->Button1->click();
-  EXPECT_EQ(run.Settings.FontName(), "DejaVu Sans");
+  EXPECT_EQ(run.Settings.FontName(), "Liberation Serif");
   EXPECT_EQ(run.Settings.FontSize(), 9);
-  EXPECT_EQ(run.Settings.FontStyle(), fsItalic);
+  EXPECT_EQ(run.Settings.FontStyle(), fsItalic | fsStrikeOut);
   EXPECT_EQ(run.Settings.FontCharset(), 161);
-  EXPECT_EQ(form->Edit1->text(), QStringLiteral("DejaVu Sans"));
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("Liberation Serif"));
 }
 
 TEST_F(Form1Test, SaveWritesTheRecordAndClosesWhileCloseWritesNothing) {

@@ -15,6 +15,7 @@
 #include "app/run_state.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
+#include "platform/exceptions.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_printer.h"
 #include "sandbox_environment.h"
@@ -159,6 +160,26 @@ TEST_F(Form2Test, MissingFileGivesTheErrorAndNoWindow) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "kestor: File not found.\nkestor: File not found.\n");
   EXPECT_FALSE(form.isVisible());
+}
+
+// A copy that fails after the file was opened leaves the clipboard empty, not with what it held
+// before, which a paste would take for the report.
+TEST_F(Form2Test, CopyFailingPartWayEmptiesTheClipboard) {
+  // A process's memory opens for reading, but reading it at offset 0 fails with EIO.
+  const fs::path link = dir.Path() / "REPORT.TXT";
+  fs::create_symlink("/proc/self/mem", link);
+  QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+  EXPECT_THROW(CopyToClipboard(run.Request(link.string()), clipboard), EInOutError);
+  const QMimeData* item = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+  EXPECT_TRUE(item == nullptr || item->formats().isEmpty())
+      << QGuiApplication::clipboard()->text().toStdString();
+}
+
+// The preview's face, like the printer's, keeps the first 31 characters of a longer name.
+TEST_F(Form2Test, PreviewFaceKeepsTheFirst31Characters) {
+  run.Settings.SetFontName("Liberation Serif Condensed Extra Wide 40");
+  Preview("x");
+  EXPECT_EQ(form.RichEdit1->font().family().toStdString(), "Liberation Serif Condensed Extr");
 }
 
 TEST_F(Form2Test, ClipboardHoldsTheDecodedTextAndTheExactBytesAndNothingElse) {

@@ -11,6 +11,7 @@
 #include "fresh_run.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
+#include "output/print_file.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
 #include "support/row_name.h"
@@ -103,6 +104,18 @@ TEST_F(ClipboardAndPreviewTest, PreviewIndentOfZeroOrLessIsNone) {
     settings.SetLeftIndent(indent);
     Preview(dir.Write("r.txt", "A\r\n"));
     EXPECT_EQ(preview.lastText, "A\r\n") << indent;
+  }
+}
+
+// A damaged settings file may hold any indent; the preview puts no more than a print would.
+TEST_F(ClipboardAndPreviewTest, PreviewIndentStopsAtThePrintedMaximum) {
+  for (int indent : {kMaxPrintedIndent, kMaxPrintedIndent + 1, 100000}) {
+    settings.SetLeftIndent(indent);
+    Preview(dir.Write("r.txt", "A\r\nB"));
+    const std::string spaces(kMaxPrintedIndent, ' ');
+    // Compared whole, but reported by length: a failure would print the spaces.
+    EXPECT_TRUE(preview.lastText == spaces + "A\r\n" + spaces + "B\r\n")
+        << "indent " << indent << " gave " << preview.lastText.size() << " bytes";
   }
 }
 

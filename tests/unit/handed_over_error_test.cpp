@@ -31,7 +31,7 @@ TEST_F(HandedOverErrorTest, IsRaisedWhenTheReportIsGoneOrTheSettingsFail) {
     bool batchAfter;  // what the dialog then does with the file named
   } const cases[] = {
       {"report gone", false, false, false},
-      {"no printer any more", true, true, false},
+      {"no printer any more", true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,6 +45,7 @@ TEST_F(HandedOverErrorTest, IsRaisedWhenTheReportIsGoneOrTheSettingsFail) {
       EXPECT_EQ(e.what(), failure);
     }
     EXPECT_EQ(run.BatchMode, c.batchAfter);
+    EXPECT_EQ(view.fileName, "REPORT.TXT") << "the dialog holds the report handed over";
     EXPECT_EQ(printer.Pages(), 0);
   }
 }

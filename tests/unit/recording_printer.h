@@ -35,8 +35,8 @@ struct RecordingPrinter final : TPrinter {
   void SetFontStyle(std::uint8_t style) override { calls.push_back({"style", style}); }
   void SetFontCharset(std::uint8_t charset) override { calls.push_back({"charset", charset}); }
   void SetOrientation(TPrinterOrientation o) override {
-    if (noPrinter) throw EPrinter("There is no default printer currently selected");
     orientation = o;
+    if (noPrinter) throw EPrinter("There is no default printer currently selected");
     calls.push_back({"orientation", o == TPrinterOrientation::poLandscape ? 1 : 0});
   }
   TPrinterOrientation Orientation() const override { return orientation; }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/settings/settings.h"
+#include "output/print_file.h"
 #include "platform/exceptions.h"
 #include "recording_printer.h"
 #include "support/throws_message.h"
@@ -114,15 +115,70 @@ TEST_F(StartupTest, BadSizeWordEndsStartUpBeforeTheFileIsTakenOver) {
   EXPECT_TRUE(std::filesystem::exists(report));
 }
 
+// Without a report handed over, the missing printer ends start-up where ApplySettings failed.
 TEST_F(StartupTest, NoPrinterStopsApplySettingsAtTheOrientation) {
   printer.noPrinter = true;
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
-  EXPECT_THROW(Start("REPORT.TXT"), EPrinter);
-  ASSERT_EQ(printer.calls.size(), 6u) << "font face, name, size, size shown, style, charset";
-  EXPECT_EQ(printer.calls.back(), (Call{"charset", 204}));
-  EXPECT_FALSE(run.BatchMode);
-  EXPECT_EQ(view.fileName, "");
+  for (const CommandLine& words : {CommandLine{"", "", "L"}, CommandLine{"REPORT.TXT", "menu", ""},
+                                   CommandLine{"MISSING.TXT", "", ""}}) {
+    SCOPED_TRACE(words.fileName + " " + words.sizeWord);
+    printer.calls.clear();
+    view.fileName.clear();
+    EXPECT_THROW(FormCreate(run, words, view), EPrinter);
+    ASSERT_EQ(printer.calls.size(), 6u) << "font face, name, size, size shown, style, charset";
+    EXPECT_EQ(printer.calls.back(), (Call{"charset", 204}));
+    EXPECT_FALSE(run.BatchMode);
+    EXPECT_EQ(view.fileName, "");
+  }
   EXPECT_TRUE(std::filesystem::exists(report));
+}
+
+// The report handed over meets no printer (the scheduler down): the dialog still holds it, with
+// the run's words applied to the settings, the dialog and the printer's next job; once the
+// printer is back the dialog's print prints it whole and deletes it, as the batch print would.
+TEST_F(StartupTest, NoPrinterForTheReportHandedOverKeepsItAndTheWordsForTheDialog) {
+  printer.noPrinter = true;
+  const std::string report = dir.Write("REPORT.TXT", "line\r\n");
+  EXPECT_THROW_MSG(Start("REPORT.TXT", "12", "L"), EPrinter,
+                   "There is no default printer currently selected");
+  EXPECT_EQ(printer.calls, (std::vector<Call>{{"face", 0, 0, "Courier New"},
+                                              {"Edit1", 0, 0, "Courier New"},
+                                              {"size", 12},
+                                              {"Edit2", 12},
+                                              {"style", 0},
+                                              {"charset", 204},
+                                              {"RadioGroup1", 1},
+                                              {"ready", 0, 0, ""},
+                                              {"Edit4", 0}}));
+  EXPECT_EQ(view.fileName, "REPORT.TXT");
+  EXPECT_EQ(run.Settings.FontSize(), 12);
+  EXPECT_TRUE(run.Settings.Landscape());
+  EXPECT_EQ(printer.Orientation(), TPrinterOrientation::poLandscape);
+  EXPECT_TRUE(run.BatchMode);
+  EXPECT_TRUE(std::filesystem::exists(report));
+  EXPECT_TRUE(printer.Texts().empty());
+
+  printer.noPrinter = false;
+  PrintFile(run.Request(view.FileName()), printer);
+  EXPECT_EQ(printer.Texts(), (std::vector<Call>{{"text", 0, 0, "line"}}));
+  EXPECT_FALSE(std::filesystem::exists(report));
+}
+
+// After a failed batch print only the report handed over is erased by output: not another file,
+// nor the same file under another name the user typed.
+TEST_F(StartupTest, OnlyTheReportHandedOverIsErasedAfterAFailedBatchPrint) {
+  printer.refuseJob = true;
+  dir.Write("REPORT.TXT", "line\r\n");
+  EXPECT_THROW(Start("REPORT.TXT"), EPrinter);
+  ASSERT_TRUE(run.BatchMode);
+  EXPECT_TRUE(run.Request("REPORT.TXT").eraseAfterwards);
+  for (const char* other : {"OTHER.TXT", "./REPORT.TXT", ""}) {
+    EXPECT_FALSE(run.Request(other).eraseAfterwards) << other;
+  }
+  // A later start that takes nothing over forgets the report.
+  printer.refuseJob = false;
+  Start("REPORT.TXT", "menu");
+  EXPECT_FALSE(run.Request("REPORT.TXT").eraseAfterwards);
 }
 
 TEST_F(StartupTest, FailedBatchPrintKeepsTheFileAndTheBatchFlag) {

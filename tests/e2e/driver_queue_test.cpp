@@ -409,7 +409,7 @@ TEST_F(DriverQueueTest, StrikeOutBarLiesAboveTheBaseline) {
   EXPECT_LT(lowestBarRow, highestDotRow) << "the bar is not above the full stops";
 }
 
-// How far a run of upright strokes ("IIII" in a sans face) leans: the horizontal shift of their
+// How far a run of upright strokes ("IIII") leans: the horizontal shift of their
 // dark pixels from the bottom quarter to the top quarter of their height, over that height.
 double Lean(const Picture& picture) {
   int top = picture.height, bottom = -1;
@@ -448,15 +448,36 @@ void PrintTo(const ItalicRow& row, std::ostream* os) { *os << row.name; }
 
 class ItalicTest : public DriverQueueTest, public ::testing::WithParamInterface<ItalicRow> {};
 
-// "DejaVu Sans Light" has no italic cut. Asked for italic in batch use it prints slanted, as the
-// dialog shows it (Qt takes DejaVu Sans's oblique for it), not upright.
+// Fonts as on a machine whose Liberation Mono, the face of "Courier New", has no italic cut:
+// fontconfig then hands out the upright file for an italic and calls it oblique.
+const char kNoItalicLiberationMono[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont>
+    <rejectfont>
+      <pattern>
+        <patelt name="family"><string>Liberation Mono</string></patelt>
+        <patelt name="slant"><const>italic</const></patelt>
+      </pattern>
+    </rejectfont>
+  </selectfont>
+</fontconfig>
+)";
+
+// A face without an italic cut, asked for italic, prints slanted in batch use, as Qt slants it in
+// the dialog, not upright.
 TEST_P(ItalicTest, FaceWithoutAnItalicCutIsSlanted) {
   const ItalicRow& row = GetParam();
   sandbox_.AddDriverQueue("uneven", kUnevenPpd);
-  Write(sandbox_.WorkDir() / "KESTOR.SES", SettingsBytes(40, "DejaVu Sans Light", row.style));
-  Write(sandbox_.WorkDir() / "REPORT.TXT", "IIIIIIII\r\n");
+  const fs::path fonts = sandbox_.Dir() / "fonts.conf";
+  Write(fonts, kNoItalicLiberationMono);
+  Write(sandbox_.WorkDir() / "KESTOR.SES", SettingsBytes(40, "Courier New", row.style));
   const fs::path report = sandbox_.WorkDir() / "REPORT.TXT";
-  const ProcessResult run = Batch("uneven", {"REPORT.TXT"});
+  Write(report, "IIIIIIII\r\n");
+  EnvMap env = Env("uneven");
+  env["FONTCONFIG_FILE"] = fonts.string();
+  const ProcessResult run = RunProcess({KESTOR_BINARY, "REPORT.TXT"}, env, sandbox_.WorkDir());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_FALSE(fs::exists(report)) << run.err;
   ASSERT_EQ(sandbox_.WaitForJobsIn(sandbox_.Dir() / "uneven", 1).size(), 1u);

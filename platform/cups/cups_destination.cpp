@@ -160,8 +160,7 @@ bool QueuePaper(cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
            size.width > 0 && size.length > 0;
   };
   if (byName(media)) return true;
-  if (ipp_attribute_t* queueDefault =
-          cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media")) {
+  if (ipp_attribute_t* queueDefault = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media")) {
     if (const char* name = ippGetString(queueDefault, 0, nullptr); name != nullptr && byName(name))
       return true;
   }

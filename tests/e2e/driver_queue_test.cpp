@@ -28,7 +28,7 @@ const fs::path kUnevenPpd = KESTOR_SOURCE_DIR "/tests/ppd/letter-uneven-margins.
 const fs::path kNoPdfPpd = KESTOR_SOURCE_DIR "/tests/ppd/takes-no-pdf.ppd";
 
 // The printable area of letter-uneven-margins.ppd on portrait paper, in points.
-constexpr double kPpdLeft = 18, kPpdBottom = 36, kPpdRight = 54, kPpdTop = 72;
+constexpr double kPpdLeft = 18, kPpdBottom = 36, kPpdTop = 72;  // and 54 on the right
 
 constexpr PdfPageSize kA4 = {595, 842};
 constexpr PdfPageSize kLetter = {612, 792};
@@ -276,8 +276,7 @@ TEST_P(LocaleRoadTest, EveryPageHasDrawnTextOnTheQueuesPaper) {
   std::unique_ptr<BackgroundProcess> kestor;
   std::string output;
   if (row.road == Road::kBatch) {
-    const ProcessResult run =
-        RunProcess({KESTOR_BINARY, "REPORT.TXT"}, env, sandbox_.WorkDir());
+    const ProcessResult run = RunProcess({KESTOR_BINARY, "REPORT.TXT"}, env, sandbox_.WorkDir());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     output = run.err;
   } else {
@@ -294,7 +293,7 @@ TEST_P(LocaleRoadTest, EveryPageHasDrawnTextOnTheQueuesPaper) {
       });
       return id.substr(0, id.find('\n'));
     };
-    const auto click = [&](const std::string& id, const int (&place)[2]) {
+    const auto click = [&](const std::string& id, const int(&place)[2]) {
       const ProcessResult r =
           RunProcess({"xdotool", "mousemove", "--window", id, std::to_string(place[0]),
                       std::to_string(place[1]), "click", "1"},
@@ -348,6 +347,7 @@ INSTANTIATE_TEST_SUITE_P(LocalesAndRoads, LocaleRoadTest, ::testing::ValuesIn(Lo
 
 struct MarginRow {
   const char* name;
+  const char* face;  // "Courier New" goes on the text canvas, "Nimbus Mono PS" only Qt draws
   const char* orientationWord;
   double left, top;  // where the first line starts on the page, from the PPD's numbers
 };
@@ -355,12 +355,13 @@ void PrintTo(const MarginRow& row, std::ostream* os) { *os << row.name; }
 
 class MarginTest : public DriverQueueTest, public ::testing::WithParamInterface<MarginRow> {};
 
-// The first line starts at the printable area's top-left corner as the PPD gives it. A landscape
-// page is the portrait paper turned a quarter anticlockwise: its top is the portrait's left edge
-// and its left the portrait's bottom.
+// The first line starts at the printable area's top-left corner as the PPD gives it, on the text
+// canvas and where Qt draws. A landscape page is the portrait paper turned a quarter
+// anticlockwise: its top is the portrait's left edge and its left the portrait's bottom.
 TEST_P(MarginTest, FirstLineStartsAtThePrintableCorner) {
   const MarginRow& row = GetParam();
   sandbox_.AddDriverQueue("uneven", kUnevenPpd);
+  Write(sandbox_.WorkDir() / "KESTOR.SES", SettingsBytes(10, row.face, 0));
   Write(sandbox_.WorkDir() / "REPORT.TXT", "ABCDEF\r\nsecond\r\n");
   const ProcessResult run = Batch("uneven", {"REPORT.TXT", "10", row.orientationWord});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -375,8 +376,10 @@ TEST_P(MarginTest, FirstLineStartsAtThePrintableCorner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orientations, MarginTest,
-    ::testing::Values(MarginRow{"Portrait", "P", kPpdLeft, kPpdTop},
-                      MarginRow{"Landscape", "L", kPpdBottom, kPpdLeft}),
+    ::testing::Values(MarginRow{"CanvasPortrait", "Courier New", "P", kPpdLeft, kPpdTop},
+                      MarginRow{"CanvasLandscape", "Courier New", "L", kPpdBottom, kPpdLeft},
+                      MarginRow{"QtPortrait", "Nimbus Mono PS", "P", kPpdLeft, kPpdTop},
+                      MarginRow{"QtLandscape", "Nimbus Mono PS", "L", kPpdBottom, kPpdLeft}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Strike-out and italic as drawn ----

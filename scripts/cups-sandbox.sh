@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# cups-sandbox.sh: a private CUPS scheduler whose two queues store every job as a file.
+# cups-sandbox.sh: a private CUPS scheduler whose queues store every job as a file.
 #
 # Usage: cups-sandbox.sh COMMAND DIR [ARGS]
 #   start DIR             start cupsd (Unix socket DIR/cups.sock, no TCP) and two capture
 #                         printers: the raw queue "capture" (the default) writes to DIR/jobs,
-#                         "capture2" to DIR/jobs2; write DIR/env for callers to source
+#                         "capture2" to DIR/jobs2; write DIR/env for callers to source. The
+#                         scheduler's paper is A4, as on a machine whose /etc/papersize says a4,
+#                         and it keeps every submitted document as DIR/spool/dNNNNN-001
+#   driver-queue DIR NAME PPD
+#                         add the queue NAME with the driver PPD (a file), its jobs stored by a
+#                         capture printer of its own in DIR/NAME after the driver's filters. A PPD
+#                         that the scheduler lists as a model (lpinfo -m) is set up from the model,
+#                         as printer set-up tools do, so the scheduler gives it its default paper
 #   stop DIR              stop everything started by "start" (safe to repeat)
 #   stop-scheduler DIR    kill cupsd only, leaving a dead socket at DIR/cups.sock
 #   reject DIR | accept DIR | disable DIR | enable DIR
@@ -125,6 +132,10 @@ DefaultAuthType None
 DefaultShared No
 ErrorPolicy abort-job
 PreserveJobHistory Yes
+PreserveJobFiles Yes
+# What "Auto" would read from the machine's /etc/papersize: new queues default to A4 where their
+# driver offers it.
+DefaultPaperSize A4
 <Location />
   Order allow,deny
   Allow all
@@ -189,6 +200,34 @@ create_queue() {
   client_env lpadmin -p "$queue" -v "socket://127.0.0.1:$port/?contimeout=30" -E ||
     die "lpadmin could not create the queue $queue"
   client_env lpstat -a "$queue" | grep -q "accepting requests" || die "$queue is not accepting"
+}
+
+# The model name under which the scheduler lists a PPD file, if it does.
+model_of() {
+  local file=$1 relative
+  [[ $file == /usr/share/ppd/* ]] || return 0
+  relative=${file#/usr/share/ppd/}
+  client_env lpinfo -m 2>/dev/null | awk -v rel="$relative" '
+    { n = length($1) - length(rel) } n >= 0 && substr($1, n + 1) == rel && (n == 0 || substr($1, n, 1) == "/") { print $1; exit }'
+}
+
+cmd_driver_queue() {
+  local queue=$1 ppd=$2 model
+  [[ $queue =~ ^[A-Za-z0-9_-]+$ ]] || die "bad queue name $queue"
+  [[ -f $ppd ]] || die "no PPD file $ppd"
+  [[ $queue != jobs* && $queue != cupsd && $queue != watch ]] || die "reserved name $queue"
+  mkdir -p "$DIR/$queue"
+  start_capture "$queue"
+  create_queue "$queue" "$PORT"
+  model=$(model_of "$ppd")
+  # lpadmin uploads a PPD given together with other settings as a file, which the scheduler
+  # takes as it is; a model named alone is set up by the scheduler itself, with its paper.
+  if [[ -n $model ]]; then
+    client_env lpadmin -p "$queue" -m "$model" 2>/dev/null || die "lpadmin could not set the model of $queue"
+  else
+    client_env lpadmin -p "$queue" -P "$ppd" 2>/dev/null || die "lpadmin could not set the PPD of $queue"
+  fi
+  echo "$DIR/$queue"
 }
 
 make_default() {
@@ -261,8 +300,12 @@ cmd_stop() {
     stop_pid "$DIR/watch.pid"
   fi
   stop_pid "$DIR/cupsd.pid"
-  stop_pid "$DIR/jobs.pid"
-  stop_pid "$DIR/jobs2.pid"
+  local pidfile
+  # Every capture printer: the two of "start" and those of driver queues.
+  for pidfile in "$DIR"/*.pid; do
+    [[ -e $pidfile && $pidfile != "$DIR/watch.pid" ]] && stop_pid "$pidfile"
+  done
+  return 0
 }
 
 cmd_jobs() {
@@ -377,6 +420,10 @@ case $COMMAND in
     cmd_job_attributes "$1"
     ;;
   lpoptions) client_env lpoptions "$@" ;;
+  driver-queue)
+    [[ $# -ge 2 ]] || usage
+    cmd_driver_queue "$1" "$2"
+    ;;
   delete-default) client_env lpadmin -x "$QUEUE" ;;
   wait-jobs)
     [[ $# -ge 1 ]] || usage

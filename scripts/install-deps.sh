@@ -4,11 +4,11 @@
 set -euo pipefail
 
 packages=(
-  qt6-base-dev libcups2-dev fonts-liberation fonts-dejavu-core
+  qt6-base-dev libcups2-dev fonts-liberation fonts-dejavu-core locales
   cups cups-bsd cups-client cups-ipp-utils poppler-utils xvfb xclip xdotool x11-utils imagemagick
   cmake make g++ libgtest-dev libbenchmark-dev
   pkg-config libfreetype-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev fonts-urw-base35
-  hyperfine cups-filters time
+  hyperfine cups-filters cups-filters-core-drivers time
   lintian desktop-file-utils appstream groff-base dpkg-dev fakeroot shellcheck clang-format
   libglib2.0-bin shared-mime-info
   clang-14 libclang-rt-14-dev

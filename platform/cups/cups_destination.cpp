@@ -143,6 +143,30 @@ std::optional<NamedDefault> UserNamedDefault() {
   return std::nullopt;
 }
 
+// The paper lp prints on for this destination: the user's saved "media" (lpoptions), else the
+// queue's own "media-default" (a driver queue's PPD default), with its printable area from the
+// queue. cupsGetDestMediaDefault is no help here: without a saved "media" it answers US Letter
+// whatever the queue's default is. False when the queue names no paper it knows (a raw queue).
+bool QueuePaper(cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
+  std::string media;
+  if (const char* saved = cupsGetOption("media", dest->num_options, dest->options)) {
+    media = saved;
+    media = media.substr(0, media.find(','));  // "A4,Upper" names a source as well
+  }
+  const auto byName = [&](const std::string& name) {
+    return !name.empty() &&
+           cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, name.c_str(),
+                                  CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0 &&
+           size.width > 0 && size.length > 0;
+  };
+  if (byName(media)) return true;
+  if (ipp_attribute_t* queueDefault = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media")) {
+    if (const char* name = ippGetString(queueDefault, 0, nullptr); name != nullptr && byName(name))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 PageMarginsMm MarginsOnPage(const DestinationPaper& paper, bool landscape) {
@@ -190,9 +214,7 @@ std::optional<DestinationPaper> QueryPaper(const std::string& destination, std::
   }
   DestinationPaper paper;
   cups_size_t size{};
-  if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT,
-                              &size) != 0 &&
-      size.width > 0 && size.length > 0) {
+  if (QueuePaper(dest.get(), info.get(), size)) {
     paper.widthMm = size.width / 100.0;
     paper.lengthMm = size.length / 100.0;
     paper.leftMm = size.left / 100.0;

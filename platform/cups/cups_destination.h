@@ -37,8 +37,10 @@ DefaultDestinationAnswer FindDefaultDestination();
 std::optional<std::string> DefaultDestination();
 
 // The destination's default paper and resolution, or nothing when the destination cannot be
-// found or does not answer; then `whyNot`, when given, receives the spooler's reason. Where CUPS
-// reports no resolution, 600 dpi; no paper, A4.
+// found or does not answer; then `whyNot`, when given, receives the spooler's reason. The paper is
+// the one lp prints on: the user's saved "media", else the queue's own default (its PPD's, for a
+// driver queue), with the queue's printable area. Where CUPS reports no resolution, 600 dpi; no
+// paper, A4.
 std::optional<DestinationPaper> QueryPaper(const std::string& destination,
                                            std::string* whyNot = nullptr);
 

@@ -1,7 +1,7 @@
 // CupsPrinter: the printer's settings and the text device's jobs on the streaming text canvas.
 #include "platform/cups/cups_printer.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "platform/cups/text_job.h"
 #include "platform/exceptions.h"
@@ -13,10 +13,11 @@ namespace {
 
 constexpr std::size_t kMaxDocumentName = 31;
 
+// One decimal with a full stop in any locale, so that traces read the same everywhere.
 std::string Millimetres(double mm) {
   char text[32];
-  std::snprintf(text, sizeof(text), "%.1f", mm);
-  return text;
+  const auto result = std::to_chars(text, text + sizeof text, mm, std::chars_format::fixed, 1);
+  return std::string(text, result.ptr);
 }
 
 }  // namespace

@@ -102,6 +102,12 @@ std::unique_ptr<FontFace> FontFace::Open(const FaceRequest& request) {
     return nullptr;
   }
   FT_Face face = holder.face;
+  // fontconfig makes up an italic the face lacks (a slanting matrix, and "oblique" in place of
+  // the file's own slant) and a bold (emboldening); only the file itself says which it has.
+  FcBool embolden = FcFalse;
+  FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden);
+  if (request.italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0) return nullptr;
+  if (request.bold && embolden) return nullptr;
   // Only TrueType outlines are embedded here; bitmap and PostScript-outline faces go to Qt.
   if (!FT_IS_SFNT(face) || !FT_IS_SCALABLE(face) || !HasTable(face, TTAG_glyf)) return nullptr;
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <charconv>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -14,11 +13,14 @@ inline void AppendInt(std::string& out, long long value) {
   out.append(buffer, result.ptr);
 }
 
-// Four decimals at most, without trailing zeros.
+// Four decimals at most, without trailing zeros. PDF wants a full stop before the decimals
+// whatever the program's locale: printf's "%f" writes "0,12" under a decimal-comma locale, and a
+// reader takes that for two numbers.
 inline void AppendReal(std::string& out, double value) {
   char buffer[32];
-  const int n = std::snprintf(buffer, sizeof buffer, "%.4f", value);
-  std::string_view text(buffer, static_cast<std::size_t>(n));
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   while (text.back() == '0') text.remove_suffix(1);
   if (text.back() == '.') text.remove_suffix(1);
   out += text;

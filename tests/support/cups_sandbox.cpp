@@ -335,10 +335,12 @@ EnvMap CupsSandbox::Environment() const {
   return env;
 }
 
-std::vector<fs::path> CupsSandbox::StoredJobs(Queue queue) const {
+namespace {
+
+std::vector<fs::path> JobFilesIn(const fs::path& dir) {
   std::vector<fs::path> jobs;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(JobsDir(queue), error)) {
+  for (const auto& entry : fs::directory_iterator(dir, error)) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with("job-") && name.ends_with(".prn")) jobs.push_back(entry.path());
   }
@@ -346,11 +348,36 @@ std::vector<fs::path> CupsSandbox::StoredJobs(Queue queue) const {
   return jobs;
 }
 
+}  // namespace
+
+std::vector<fs::path> CupsSandbox::StoredJobs(Queue queue) const {
+  return JobFilesIn(JobsDir(queue));
+}
+
 std::vector<fs::path> CupsSandbox::WaitForJobs(size_t n, std::chrono::milliseconds timeout,
                                                Queue queue) const {
+  return WaitForJobsIn(JobsDir(queue), n, timeout);
+}
+
+fs::path CupsSandbox::AddDriverQueue(const std::string& name, const fs::path& ppd) {
+  const ProcessResult run = Script({"driver-queue", name, ppd.string()});
+  if (run.exitCode != 0) {
+    throw std::runtime_error("cups-sandbox.sh driver-queue " + name + ": " + run.err);
+  }
+  return dir_ / name;
+}
+
+fs::path CupsSandbox::SubmittedDocument(int jobId) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "d%05d-001", jobId);
+  return dir_ / "spool" / name;
+}
+
+std::vector<fs::path> CupsSandbox::WaitForJobsIn(const fs::path& jobsDir, size_t n,
+                                                 std::chrono::milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    std::vector<fs::path> jobs = StoredJobs(queue);
+    std::vector<fs::path> jobs = JobFilesIn(jobsDir);
     if (jobs.size() >= n) return jobs;
     if (Clock::now() >= deadline) {
       ADD_FAILURE() << "only " << jobs.size() << " of " << n << " print jobs arrived within "

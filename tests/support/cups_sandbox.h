@@ -99,6 +99,17 @@ class CupsSandbox {
   std::vector<std::filesystem::path> WaitForJobs(size_t n, std::chrono::milliseconds timeout = 30s,
                                                  Queue queue = Queue::kDefault) const;
 
+  // Adds the queue `name` with a driver PPD (scripts/cups-sandbox.sh driver-queue): what its
+  // filters hand to the device is stored in the returned folder. A PPD the scheduler lists as a
+  // model gets the scheduler's paper (A4) as its default, as printer set-up tools leave it.
+  std::filesystem::path AddDriverQueue(const std::string& name, const std::filesystem::path& ppd);
+  // The job files stored in a folder so far, oldest first; waits until there are at least n as
+  // WaitForJobs does.
+  std::vector<std::filesystem::path> WaitForJobsIn(const std::filesystem::path& jobsDir, size_t n,
+                                                   std::chrono::milliseconds timeout = 30s) const;
+  // The document of a job as the program submitted it, before any filter, kept by the scheduler.
+  std::filesystem::path SubmittedDocument(int jobId) const;
+
   // Every job the scheduler knows, oldest first.
   std::vector<Job> SchedulerJobs() const;
   // The attributes the scheduler holds for a job, as NAME -> VALUE (values as ipptool shows

@@ -11,6 +11,7 @@ packages=(
   hyperfine cups-filters time
   lintian desktop-file-utils appstream groff-base dpkg-dev fakeroot shellcheck clang-format
   clang-14 libclang-rt-14-dev
+  nasm dosbox
 )
 
 missing=()

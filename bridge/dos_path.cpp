@@ -144,7 +144,7 @@ void AddDrive(DriveTable& table, std::string_view word) {
 
 std::optional<std::string> MatchHostName(const std::vector<std::string>& names,
                                          std::string_view dosName) {
-  if (std::find(names.begin(), names.end(), dosName) != names.end()) return std::string(dosName);
+  // DOS names are upper case whatever the program wrote.
   const std::string upper = UpperCase(dosName);
   std::vector<std::string> sameLetters;
   for (const std::string& name : names) {

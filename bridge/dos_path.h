@@ -28,8 +28,8 @@ struct HostFolders {
   std::function<std::optional<std::string>(const std::string&)> resolve;
 };
 
-// The host name that a DOS name stands for among a folder's names: the same name, else one that
-// differs only in letter case (the upper-case one first), else, for a NAME~N, the one long host
+// The host name that a DOS name stands for among a folder's names: the name in upper case, as DOS
+// takes it, else one that differs only in letter case, else, for a NAME~N, the one long host
 // name whose DOSBox short name can be it. Nothing when none fits; raises Refused when a NAME~N
 // fits more than one.
 std::optional<std::string> MatchHostName(const std::vector<std::string>& names,

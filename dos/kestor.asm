@@ -148,6 +148,21 @@ refused:
         jne     .line
         inc     si
 .line:
+        ; One line: the answer's own line end is not printed.
+        mov     di, si
+.cut:
+        mov     al, [di]
+        or      al, al
+        jz      .print
+        cmp     al, 13
+        je      .end
+        cmp     al, 10
+        je      .end
+        inc     di
+        jmp     .cut
+.end:
+        mov     byte [di], 0
+.print:
         call    print_line
         mov     dx, msg_crlf
         call    print

@@ -26,8 +26,8 @@ const fs::path kKestorDosbox = kBuild / "kestor-dosbox";
 const fs::path kKestorWatch = kBuild / "kestor-watch";
 const fs::path kStub = kBuild / "dos" / "KESTOR.COM";
 
-// "Отчёт за май" in code page 866.
-const std::string kReportTitle = "\x8e\xe2\xe7\xf1\xe2 \xa7\xa0 \xac\xa0\xa9";
+// "Ведомость за май" in code page 866.
+const std::string kReportTitle = "\x82\xa5\xa4\xae\xac\xae\xe1\xe2\xec \xa7\xa0 \xac\xa0\xa9";
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -165,11 +165,13 @@ TEST_P(DosCallTest, PrintsTheReportAsKestorWould) {
   const std::vector<std::string> checked = Checked(GetParam().call.back(), "");
   batch.insert(batch.end(), GetParam().call.begin(), GetParam().call.end() - 1);
   batch.insert(batch.end(), checked.begin(), checked.end());
-  batch.push_back("IF EXIST " + reportFolder + " ECHO kept > KEPT.TXT");
+  // (DOSBox opens the redirection's file before it tests the condition.)
+  batch.insert(batch.end(), {"IF EXIST " + reportFolder + " GOTO KEPT", "GOTO END", ":KEPT",
+                             "ECHO kept > KEPT.TXT", ":END"});
   const ProcessResult run = KestorDosbox(batch);
 
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Sub("EL.TXT"), "EL 0 \r\n") << run.err;
+  EXPECT_EQ(Sub("EL.TXT"), "EL 0\r\n") << run.err;
   EXPECT_EQ(Sub("OUT.TXT"), "") << "the stub says nothing when kestor is done";
   EXPECT_FALSE(fs::exists(c / "SUB" / "KEPT.TXT")) << "the report is gone when the call returns";
   const std::vector<fs::path> jobs = sandbox.WaitForJobs(1);
@@ -178,7 +180,7 @@ TEST_P(DosCallTest, PrintsTheReportAsKestorWould) {
   ASSERT_FALSE(info.pageSizes.empty());
   EXPECT_GT(info.pageSizes[0].width, info.pageSizes[0].height) << "landscape";
   const std::string text = PdfText(jobs[0]);
-  EXPECT_NE(text.find("Отчёт за май"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ведомость за май"), std::string::npos) << text;
   // 116 columns of 12-point Courier New across landscape A4, 6 of them the saved indent.
   EXPECT_EQ(FirstLineXs(text), 110u) << text;
   EXPECT_EQ(sandbox.StoredJobs().size(), 1u);
@@ -232,10 +234,10 @@ TEST_F(DosboxTest, WithoutTheWatcherTheCallSaysSoAndEndsWithErrorlevelOne) {
   const auto took = Clock::now() - start;
 
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Sub("EL.TXT"), "EL 1 \r\n");
+  EXPECT_EQ(Sub("EL.TXT"), "EL 1\r\n");
   EXPECT_EQ(Sub("OUT.TXT"),
             "KESTOR: kestor is not running on the Linux side; nothing was printed.\r\n");
-  EXPECT_EQ(Sub("REPORT.TXT"), "report \r\n");
+  EXPECT_EQ(Sub("REPORT.TXT"), "report\r\n");
   EXPECT_GE(took, 5s);
   EXPECT_LT(took, 6s + 2s) << "DOSBox itself takes about a second to start and end";
   // The request was withdrawn: nothing is left for a watcher that starts later.
@@ -263,12 +265,12 @@ TEST_F(DosboxTest, PathsOutOfTheDrivesAreRefusedOnTheDosSide) {
   }
   const ProcessResult run = KestorDosbox(batch);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Sub("EL1.TXT"), "EL 2 \r\n") << run.err;
+  EXPECT_EQ(Sub("EL1.TXT"), "EL 2\r\n") << run.err;
   EXPECT_EQ(Sub("OUT1.TXT"), "KESTOR: refused: the path goes above the root of drive C:\r\n");
-  EXPECT_EQ(Sub("EL2.TXT"), "EL 2 \r\n");
+  EXPECT_EQ(Sub("EL2.TXT"), "EL 2\r\n");
   EXPECT_EQ(Sub("OUT2.TXT"),
             "KESTOR: refused: drive E: is not one of the drives kestor-watch maps\r\n");
-  EXPECT_EQ(Sub("EL3.TXT"), "EL 2 \r\n");
+  EXPECT_EQ(Sub("EL3.TXT"), "EL 2\r\n");
   EXPECT_EQ(Sub("OUT3.TXT"), "KESTOR: refused: a symbolic link leads out of drive C: at " +
                                  (c / "SUB" / "LINK.TXT").string() + "\r\n");
   EXPECT_EQ(ReadFile(outside), "secret\r\n");
@@ -319,9 +321,9 @@ TEST_F(DosboxTest, FailedPrintReturnsOnceTheDialogProgramRuns) {
   const ProcessResult run = RunProcess(DosboxWords(kKestorDosbox, c, batch), env, work, 60s);
   ASSERT_FALSE(run.timedOut) << "the DOS program waited for the error box: " << run.err;
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Sub("EL.TXT"), "EL 0 \r\n");
+  EXPECT_EQ(Sub("EL.TXT"), "EL 0\r\n");
   EXPECT_NE(run.err.find("kestor handed over to its dialog"), std::string::npos) << run.err;
-  EXPECT_EQ(Sub("REPORT.TXT"), "report \r\n");
+  EXPECT_EQ(Sub("REPORT.TXT"), "report\r\n");
 }
 
 // kestor-watch on its own, for a folder that DOS reaches as a drive.

@@ -142,7 +142,7 @@ class DosboxTest : public ::testing::Test {
   fs::path d = work / "d";
   fs::path home = work / "home";
   fs::path runtime = work / "run";
-  fs::path conf = work / "dosbox.conf";
+  fs::path conf = work / "settings.conf";
 };
 
 struct RoadRow {
@@ -217,6 +217,30 @@ TEST_F(DosboxTest, TenCallsInARowPrintTenReportsInOrder) {
         << "job " << i << ": " << text;
   }
   EXPECT_FALSE(fs::exists(c / "SUB" / "REPORT.TXT"));
+}
+
+// The configuration DOSBox reads by default (in HOME) mounts the drive and starts the DOS
+// program from its autoexec: kestor-dosbox reads the drive from it, and KESTOR is on the PATH by
+// then.
+TEST_F(DosboxTest, ProgramStartedFromTheDefaultConfigurationsAutoexecPrints) {
+  const ProcessResult version = RunProcess({"dosbox", "-version"}, Environment(), work);
+  const std::size_t at = version.out.find("DOSBox version ");
+  ASSERT_NE(at, std::string::npos) << version.out << version.err;
+  const std::size_t start = at + std::string("DOSBox version ").size();
+  const std::string number = version.out.substr(start, version.out.find(',', start) - start);
+  fs::create_directories(home / ".dosbox");
+  WriteBytes(home / ".dosbox" / ("dosbox-" + number + ".conf"),
+             ReadFile(conf) + DosLines({"[autoexec]", "mount c \"" + c.string() + "\"",
+                                        "c:", "cd \\SUB", "call T.BAT", "exit"}));
+  WriteBytes(c / "SUB" / "T.BAT", DosLines({"@ECHO OFF", "ECHO from the autoexec > REPORT.TXT",
+                                            "KESTOR REPORT.TXT 12 L"}));
+  const ProcessResult run = RunProcess({kKestorDosbox.string()}, Environment(), work);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<fs::path> jobs = sandbox.WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << run.err << sandbox.Diagnostics();
+  EXPECT_NE(PdfText(jobs[0]).find("from the autoexec"), std::string::npos);
+  EXPECT_FALSE(fs::exists(c / "SUB" / "REPORT.TXT"));
+  EXPECT_TRUE(fs::is_empty(runtime)) << "the spool is removed when DOSBox ends";
 }
 
 // Without kestor-watch nobody takes the request: the stub withdraws it after 5 s and says so.
@@ -318,7 +342,7 @@ TEST_F(DosboxTest, FailedPrintReturnsOnceTheDialogProgramRuns) {
   std::vector<std::string> batch = {"@ECHO OFF", "ECHO report > REPORT.TXT"};
   const std::vector<std::string> checked = Checked("KESTOR REPORT.TXT", "");
   batch.insert(batch.end(), checked.begin(), checked.end());
-  const ProcessResult run = RunProcess(DosboxWords(kKestorDosbox, c, batch), env, work, 60s);
+  const ProcessResult run = RunProcess(DosboxWords(kKestorDosbox, c, batch), env, work, 30s);
   ASSERT_FALSE(run.timedOut) << "the DOS program waited for the error box: " << run.err;
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Sub("EL.TXT"), "EL 0\r\n");

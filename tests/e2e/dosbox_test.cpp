@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,49 @@ TEST_F(DosboxTest, FailedPrintReturnsOnceTheDialogProgramRuns) {
   EXPECT_EQ(Sub("EL.TXT"), "EL 0\r\n");
   EXPECT_NE(run.err.find("kestor handed over to its dialog"), std::string::npos) << run.err;
   EXPECT_EQ(Sub("REPORT.TXT"), "report\r\n");
+}
+
+// The processes whose command line names `text`, as PID -> program name.
+std::map<int, std::string> ProcessesNaming(const std::string& text) {
+  std::map<int, std::string> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string words = ReadFile(entry.path() / "cmdline");
+    std::replace(words.begin(), words.end(), '\0', ' ');
+    if (words.find(text) == std::string::npos) continue;
+    std::string program = ReadFile(entry.path() / "comm");
+    if (!program.empty() && program.back() == '\n') program.pop_back();
+    found[std::stoi(name)] = program;
+  }
+  return found;
+}
+
+// DOSBox killed: kestor-dosbox stops the watcher and removes the spool all the same.
+TEST_F(DosboxTest, KilledDosboxLeavesNoWatcherAndNoSpool) {
+  BackgroundProcess session(
+      {kKestorDosbox.string(), "-conf", conf.string(), "-c", "mount c " + c.string()},
+      Environment(), work);
+  fs::path folder;
+  std::map<int, std::string> running;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& entry : fs::directory_iterator(runtime)) folder = entry.path();
+    if (folder.empty()) return false;
+    running = ProcessesNaming(folder.string());
+    return running.size() == 2;
+  })) << session.Output();
+  int dosbox = 0;
+  for (const auto& [pid, program] : running) {
+    if (program == "dosbox") dosbox = pid;
+  }
+  ASSERT_NE(dosbox, 0) << session.Output();
+  ASSERT_EQ(::kill(dosbox, SIGKILL), 0);
+  const ProcessResult end = session.Wait(20s);
+  EXPECT_FALSE(end.timedOut) << end.err;
+  EXPECT_EQ(end.exitCode, 128 + SIGKILL) << "DOSBox's own end";
+  EXPECT_TRUE(fs::is_empty(runtime));
+  EXPECT_TRUE(WaitFor([&] { return ProcessesNaming(folder.string()).empty(); }))
+      << "the watcher is still running";
 }
 
 // kestor-watch on its own, for a folder that DOS reaches as a drive.

@@ -9,7 +9,7 @@ set(plain_rule "#include[ \t]*(<(${qt_headers}|${system_headers}|cups/[a-z]+\\.h
 set(no_qt_rule "#include[ \t]*(<(${qt_headers})>|\"platform/qt/)")
 
 # Folders (relative to the source tree) that hold plain C++ only, and those that hold no Qt.
-set(plain_folders platform text app/settings output)
+set(plain_folders platform text app/settings output bridge)
 set(qt_free_folders platform/cups platform/posix)
 # The start-up and the run state are plain too; the two program entries beside them are not.
 set(plain_files app/startup.h app/startup.cpp app/run_state.h)

@@ -6,6 +6,17 @@ include(GNUInstallDirs)
 # itself (bin/../libexec/kestor, platform/program_handover.h), whatever the prefix.
 install(TARGETS kestor RUNTIME DESTINATION bin)
 install(TARGETS kestor-dialog RUNTIME DESTINATION libexec/kestor)
+# The bridge from DOS: the watcher and the DOSBox wrapper users run, and the DOS program that
+# kestor-dosbox finds in bin/../share/kestor/dos.
+install(TARGETS kestor-watch RUNTIME DESTINATION bin)
+install(PROGRAMS dos/kestor-dosbox.sh DESTINATION bin RENAME kestor-dosbox)
+if(KESTOR_DOS_STUB)
+  install(FILES ${KESTOR_DOS_STUB} DESTINATION ${CMAKE_INSTALL_DATADIR}/kestor/dos)
+endif()
+# The user unit that keeps kestor-watch running for a folder DOS PCs or another emulator reach.
+configure_file(packaging/kestor-watch.service.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor-watch.service @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor-watch.service
+  DESTINATION lib/systemd/user)
 
 set(KESTOR_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
@@ -24,13 +35,22 @@ configure_file(${KESTOR_CHANGELOG}.in ${KESTOR_CHANGELOG} @ONLY)
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor.1.gz
   COMMAND ${KESTOR_GZIP} -9nc ${KESTOR_PACKAGING_DIR}/kestor.1 > packaging/kestor.1.gz
   DEPENDS ${KESTOR_PACKAGING_DIR}/kestor.1 VERBATIM)
+foreach(page kestor-watch kestor-dosbox)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/${page}.1.gz
+    COMMAND ${KESTOR_GZIP} -9nc ${KESTOR_PACKAGING_DIR}/${page}.1 > packaging/${page}.1.gz
+    DEPENDS ${KESTOR_PACKAGING_DIR}/${page}.1 VERBATIM)
+endforeach()
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
   COMMAND ${KESTOR_GZIP} -9nc ${KESTOR_CHANGELOG} > packaging/changelog.gz
   DEPENDS ${KESTOR_CHANGELOG} VERBATIM)
 add_custom_target(kestor_compressed_docs ALL DEPENDS
-  ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor.1.gz ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz)
+  ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor.1.gz
+  ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor-watch.1.gz
+  ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor-dosbox.1.gz ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz)
 
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor.1.gz
+  ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor-watch.1.gz
+  ${CMAKE_CURRENT_BINARY_DIR}/packaging/kestor-dosbox.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${KESTOR_PACKAGING_DIR}/kestor.desktop ${KESTOR_PACKAGING_DIR}/kestor-open.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${KESTOR_PACKAGING_DIR}/io.github.kestor.kestor.metainfo.xml

@@ -12,6 +12,7 @@ packages=(
   lintian desktop-file-utils appstream groff-base dpkg-dev fakeroot shellcheck clang-format
   libglib2.0-bin shared-mime-info
   clang-14 libclang-rt-14-dev
+  nasm dosbox
 )
 
 missing=()

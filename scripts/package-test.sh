@@ -88,7 +88,31 @@ text=$(pdftotext -layout "$job" -) || fail "the job is not a readable PDF"
 [[ ! -e $work/run/LEDGER.TXT ]] || fail "kestor did not delete the printed report"
 echo "package-test: the printer received $(pdfinfo "$job" | grep '^Pages:' | tr -s ' ')"
 
+echo "package-test: printing from DOSBox with the installed kestor-dosbox (KESTOR REPORT.TXT 12 L)"
+[[ $(command -v kestor-dosbox) == /usr/bin/kestor-dosbox ]] ||
+  fail "kestor-dosbox on the PATH is $(command -v kestor-dosbox || echo missing)"
+dos=$work/dos
+mkdir -p "$dos/c/SUB" "$dos/home" "$dos/run"
+chmod 700 "$dos/run"
+printf '@ECHO OFF\r\nECHO printed from DOSBox > REPORT.TXT\r\nKESTOR REPORT.TXT 12 L\r\n' >"$dos/c/SUB/T.BAT"
+printf '[cpu]\r\ncycles=max\r\n[mixer]\r\nnosound=true\r\n[serial]\r\nserial1=disabled\r\n' >"$dos/dosbox.conf"
+said=$(
+  # shellcheck source=/dev/null
+  source "$work/cups/env"
+  cd "$dos"
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$dos/home" XDG_RUNTIME_DIR="$dos/run" \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 kestor-dosbox -conf dosbox.conf \
+    -c "mount c $dos/c" -c "c:" -c "cd \\SUB" -c "call T.BAT" -c "exit" 2>&1
+) || fail "kestor-dosbox exited with an error: $said"
+jobs=$(scripts/cups-sandbox.sh wait-jobs "$work/cups" 2 60) || fail "no print job came from DOSBox: $said"
+job=${jobs##*$'\n'}
+text=$(pdftotext -layout "$job" -) || fail "the DOSBox job is not a readable PDF"
+[[ $text == *"printed from DOSBox"* ]] || fail "the DOSBox job lacks the report's text: $said"
+[[ ! -e $dos/c/SUB/REPORT.TXT ]] || fail "the report printed from DOSBox was not deleted"
+[[ -z $(ls -A "$dos/run") ]] || fail "kestor-dosbox left its spool behind"
+
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y kestor
 installed=false
-[[ ! -e /usr/bin/kestor && ! -e /usr/libexec/kestor ]] || fail "the package left files behind"
+[[ ! -e /usr/bin/kestor && ! -e /usr/libexec/kestor && ! -e /usr/bin/kestor-watch &&
+  ! -e /usr/share/kestor ]] || fail "the package left files behind"
 echo "package-test: the package built, validated, installed, printed and was removed"

@@ -15,12 +15,13 @@ scripts/install-deps.sh
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
-# A release build of the two programs only: the package does not need the tests built, so the
+# A release build of the programs only: the package does not need the tests built, so the
 # install step must not build everything first.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DKESTOR_WERROR=ON -DKESTOR_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
-cmake --build "$build" -j "$(nproc)" --target kestor kestor-dialog kestor_compressed_docs
+cmake --build "$build" -j "$(nproc)" --target kestor kestor-dialog kestor-watch \
+  kestor_dos_stub kestor_compressed_docs
 
 mkdir -p out
 rm -f out/kestor_*.deb

@@ -25,6 +25,20 @@ void ForgetPrintError() {
 
 }  // namespace
 
+void CloseDoneDescriptor() {
+  const std::string variable(kDoneDescriptorVariable);
+  const char* value = std::getenv(variable.c_str());
+  if (value == nullptr) return;
+  char* end = nullptr;
+  errno = 0;
+  const long fd = std::strtol(value, &end, 10);
+  // Standard input, output and error are never the signal.
+  if (errno == 0 && end != value && *end == '\0' && fd > 2 && fd < 65536) {
+    ::close(static_cast<int>(fd));
+  }
+  ::unsetenv(variable.c_str());
+}
+
 std::filesystem::path DialogProgramFor(const std::filesystem::path& selfFolder) {
   const std::filesystem::path beside = selfFolder / kDialogProgram;
   std::error_code error;
@@ -48,6 +62,8 @@ std::string RunDialogProgram(char** argv, const std::optional<Exception>& printE
       return std::string("the print error could not be handed over: ") + std::strerror(reason);
     }
   }
+  // The report is taken: whoever waits for that goes on while the dialog program runs.
+  CloseDoneDescriptor();
   // What this program wrote must come out before the dialog program's lines.
   std::cout.flush();
   std::cerr.flush();

@@ -16,6 +16,16 @@ inline constexpr std::string_view kDialogProgram = "kestor-dialog";
 // package (bin/../libexec/kestor), since no user runs it by name.
 inline constexpr std::string_view kInstalledDialogFolder = "../libexec/kestor";
 
+// A program waiting for the batch program to be done with a report (kestor-watch, for a DOS
+// caller) names an inherited descriptor in this variable. Its end is the signal: it closes when
+// the batch program exits, and the batch program closes it before it hands over to the dialog
+// program, whose window may stay open long after the report was taken.
+inline constexpr std::string_view kDoneDescriptorVariable = "KESTOR_DONE_FD";
+
+// Closes the descriptor named by kDoneDescriptorVariable, if any, and takes the variable out of
+// the environment.
+void CloseDoneDescriptor();
+
 // The dialog program for a batch program in `selfFolder`: the one beside it when there is one,
 // else the installed one.
 std::filesystem::path DialogProgramFor(const std::filesystem::path& selfFolder);

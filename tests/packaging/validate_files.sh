@@ -19,10 +19,12 @@ fi
 appstreamcli validate --no-net packaging/io.github.kestor.kestor.metainfo.xml ||
   fail "appstreamcli validate found faults"
 # groff reports warnings on standard error but still exits 0.
-warnings=$(groff -ww -man -z packaging/kestor.1 2>&1) || fail "groff failed"
-[[ -z $warnings ]] || fail "groff warnings on the manual page: $warnings"
+for page in kestor kestor-watch kestor-dosbox; do
+  warnings=$(groff -ww -man -z "packaging/$page.1" 2>&1) || fail "groff failed on $page.1"
+  [[ -z $warnings ]] || fail "groff warnings on the manual page $page.1: $warnings"
+done
 warnings=$(groff -t -ww -man -z packaging/kestor.1 2>&1) || fail "groff -t failed"
 [[ -z $warnings ]] || fail "groff -t warnings on the manual page: $warnings"
-shellcheck scripts/package.sh scripts/package-test.sh tools/make_icons.sh ||
+shellcheck scripts/package.sh scripts/package-test.sh tools/make_icons.sh dos/kestor-dosbox.sh ||
   fail "shellcheck found faults"
 exit "$status"

@@ -2,11 +2,13 @@
 // and goes no further.
 #include "platform/posix/program_handover.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "temp_dir.h"
 
@@ -56,6 +58,26 @@ TEST(ProgramHandoverTest, DialogProgramIsBesideInABuildFolderElseInTheInstalledF
 
   prefix.Write("bin/kestor-dialog", "");
   EXPECT_EQ(platform::DialogProgramFor(bin), bin / "kestor-dialog");
+}
+
+// Whoever waits for kestor to be done with a report learns it from the descriptor's end, before
+// the dialog program starts; the variable goes too, so the dialog program never sees it.
+TEST(ProgramHandoverTest, DoneDescriptorIsClosedAndForgotten) {
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  const std::string variable(platform::kDoneDescriptorVariable);
+  ASSERT_EQ(::setenv(variable.c_str(), std::to_string(done[1]).c_str(), 1), 0);
+  platform::CloseDoneDescriptor();
+  char byte = 0;
+  EXPECT_EQ(::read(done[0], &byte, 1), 0) << "the writing end is closed";
+  EXPECT_EQ(std::getenv(variable.c_str()), nullptr);
+  ::close(done[0]);
+
+  // Standard input, output and error are never taken for it.
+  ASSERT_EQ(::setenv(variable.c_str(), "2", 1), 0);
+  platform::CloseDoneDescriptor();
+  EXPECT_NE(::fcntl(2, F_GETFD), -1);
+  EXPECT_EQ(std::getenv(variable.c_str()), nullptr);
 }
 
 }  // namespace

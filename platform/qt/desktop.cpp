@@ -1,7 +1,9 @@
 // Dialogs kept above the preview, and Qt's own translations for the user's locale.
 #include "platform/qt/desktop.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QWindow>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -11,10 +13,46 @@
 
 namespace platform {
 
+namespace {
+
+// The window kept above the others that is shown now, other than `dialog`; null when none is.
+QWidget* KeptWindow(const QWidget& dialog) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window != &dialog && window->isVisible() &&
+        window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+// Makes the dialog a transient of the kept window each time it is about to be shown.
+class TransientOfKeptWindow final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && dialog->windowHandle() != nullptr) {
+      const QWidget* kept = KeptWindow(*dialog);
+      if (kept != nullptr && kept->windowHandle() != nullptr) {
+        dialog->windowHandle()->setTransientParent(kept->windowHandle());
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 void KeepAboveKeptWindows(QWidget& dialog) {
-  // A dialog transient for the main dialog stays in that window's layer, below a window kept
-  // above the others; in the layer above, the newest window comes up on top.
-  dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+  // WORKAROUND: a window manager keeps a dialog in the layer of the window it is transient for
+  // (openbox does), and Qt makes it transient for its parent: a dialog of the main dialog stays
+  // below the preview, which is in the layer above, whatever the dialog's own hints. Made
+  // transient for the preview when that is shown (before the dialog maps, as the window manager
+  // reads it then), it comes up in the preview's layer, above it.
+  dialog.installEventFilter(new TransientOfKeptWindow(&dialog));
 }
 
 void InstallQtTranslations() {

@@ -5,8 +5,8 @@ class QWidget;
 
 namespace platform {
 
-// Makes a dialog (before it shows) come up above the preview window, which is kept above all
-// other windows: a dialog that blocks both windows must never hide behind it.
+// Makes a dialog come up above the preview window, which is kept above all other windows, each
+// time it is shown: a dialog that blocks both windows must never hide behind it.
 void KeepAboveKeptWindows(QWidget& dialog);
 
 // Loads Qt's own translations (the buttons and texts of the file, font and print dialogs and of

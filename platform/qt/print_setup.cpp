@@ -96,20 +96,31 @@ void HideUnhonouredProperties(QWidget& properties) {
   }
 }
 
-// Reduces each printer-properties dialog as it comes up while the print dialog runs.
-class PropertiesReducer final : public QObject {
+// Whether `object` belongs to `owner`, across windows (a dialog of a dialog).
+bool IsOwnedBy(const QObject* object, const QObject* owner) {
+  for (; object != nullptr; object = object->parent()) {
+    if (object == owner) return true;
+  }
+  return false;
+}
+
+// Reduces the print dialog and each printer-properties dialog as they come up while the print
+// dialog runs: Qt sets its controls' visibility again each time it shows the dialog.
+class DialogReducer final : public QObject {
  public:
-  explicit PropertiesReducer(QPrintDialog& dialog) : dialog_(dialog) {
+  explicit DialogReducer(QPrintDialog& dialog) : dialog_(dialog) {
     qApp->installEventFilter(this);
   }
-  ~PropertiesReducer() override { qApp->removeEventFilter(this); }
-  PropertiesReducer(const PropertiesReducer&) = delete;
-  PropertiesReducer& operator=(const PropertiesReducer&) = delete;
+  ~DialogReducer() override { qApp->removeEventFilter(this); }
+  DialogReducer(const DialogReducer&) = delete;
+  DialogReducer& operator=(const DialogReducer&) = delete;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->inherits("QPrintPropertiesDialog") &&
-        dialog_.isAncestorOf(static_cast<QWidget*>(watched))) {
+    if (event->type() != QEvent::Show) return false;
+    if (watched == &dialog_) {
+      HideUnhonouredOptions(dialog_);
+    } else if (watched->inherits("QPrintPropertiesDialog") && IsOwnedBy(watched, &dialog_)) {
       HideUnhonouredProperties(*static_cast<QWidget*>(watched));
     }
     return false;
@@ -129,6 +140,7 @@ void FollowFileEntry(QPrintDialog& dialog) {
   auto* printers = Named<QComboBox>(&dialog, "printers");
   if (printers == nullptr) return;
   const auto follow = [&dialog, printers] {
+    HideUnhonouredOptions(dialog);
     const bool toFile = IsFileEntry(*printers);
     if (auto* copies = Named<QSpinBox>(&dialog, "copies")) {
       if (toFile) copies->setValue(1);
@@ -196,9 +208,8 @@ void RunPrintSetupDialog(QtCupsPrinter& printer, QWidget* parent) {
       ok->setText(QCoreApplication::translate("QPlatformTheme", "OK"));
     }
   }
-  HideUnhonouredOptions(dialog);
   FollowFileEntry(dialog);
-  const PropertiesReducer reducer(dialog);
+  const DialogReducer reducer(dialog);
   if (dialog.exec() != QDialog::Accepted) return;
 
   const QPageLayout layout = setup.pageLayout();

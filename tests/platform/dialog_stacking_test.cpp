@@ -43,6 +43,16 @@ int StackIndex(const std::vector<WId>& stacking, WId window) {
   return at == stacking.end() ? -1 : static_cast<int>(at - stacking.begin());
 }
 
+// A dialog of one of the windows: the class that comes up, and how the user opens it there.
+struct DialogRow {
+  const char* name;
+  bool fromPreview;
+  const char* dialogClass;
+  std::function<void(TForm1&, TForm2&)> open;
+};
+
+void PrintTo(const DialogRow& row, std::ostream* os) { *os << row.name; }
+
 class DesktopTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -64,19 +74,22 @@ class DesktopTest : public DialogTest {
   }
   void TearDown() override { Sandbox().Accept(); }
 
+  // Opens the row's dialog from its window, made the active one first, as the user's click does.
+  void Open(const DialogRow& row) {
+    QWidget* window = row.fromPreview ? static_cast<QWidget*>(preview.get()) : form1.get();
+    // As a task bar or Alt+Tab does it: asking the window manager, which may keep the focus on
+    // the window above (openbox does for the main dialog under the maximised preview).
+    RunProcess({"xdotool", "windowactivate", std::to_string(window->winId())}, CurrentEnvironment(),
+               "/", std::chrono::seconds(5));
+    (void)QTest::qWaitForWindowActive(window, 1000);
+    row.open(*form1, *preview);
+  }
+
   platform::QtClipboard clipboard;
   std::unique_ptr<TForm1> form1;
   std::unique_ptr<TForm2> preview;
 };
 
-// A dialog of one of the windows: the class that comes up, and how the user opens it.
-struct DialogRow {
-  const char* name;
-  const char* dialogClass;
-  std::function<void(TForm1&, TForm2&)> open;
-};
-
-void PrintTo(const DialogRow& row, std::ostream* os) { *os << row.name; }
 
 // A print the scheduler refuses, so that the error box comes up.
 void FailedPrint(QPushButton* print) {
@@ -85,15 +98,15 @@ void FailedPrint(QPushButton* print) {
 }
 
 const DialogRow kDialogs[] = {
-    {"font from the main dialog", "QFontDialog", [](TForm1& f, TForm2&) { f.Button1->click(); }},
-    {"file from the main dialog", "QFileDialog", [](TForm1& f, TForm2&) { f.Button5->click(); }},
-    {"print setup from the main dialog", "QPrintDialog",
+    {"font from the main dialog", false, "QFontDialog", [](TForm1& f, TForm2&) { f.Button1->click(); }},
+    {"file from the main dialog", false, "QFileDialog", [](TForm1& f, TForm2&) { f.Button5->click(); }},
+    {"print setup from the main dialog", false, "QPrintDialog",
      [](TForm1& f, TForm2&) { f.Button6->click(); }},
-    {"error box from the main dialog", "QMessageBox",
+    {"error box from the main dialog", false, "QMessageBox",
      [](TForm1& f, TForm2&) { FailedPrint(f.Button4); }},
-    {"print setup from the preview", "QPrintDialog",
+    {"print setup from the preview", true, "QPrintDialog",
      [](TForm1&, TForm2& p) { p.BitBtn2->click(); }},
-    {"error box from the preview", "QMessageBox",
+    {"error box from the preview", true, "QMessageBox",
      [](TForm1&, TForm2& p) { FailedPrint(p.BitBtn1); }},
 };
 
@@ -117,7 +130,7 @@ TEST_P(DialogStackingTest, DialogComesUpAboveTheMaximisedPreview) {
                                    << " against " << previewAt << ")";
     QMetaObject::invokeMethod(dialog, "reject");
   });
-  row.open(*form1, *preview);
+  Open(row);
   EXPECT_TRUE(seen);
 }
 
@@ -133,7 +146,8 @@ QStringList ButtonTexts(QWidget* dialog) {
   return texts;
 }
 
-// A dialog and a button Qt itself names there, in Russian.
+// A dialog and a button Qt itself names there, in Russian. (The error box has only "OK", which
+// Qt's Russian translation keeps as it is.)
 struct RussianRow {
   DialogRow dialog;
   const char* button;
@@ -151,7 +165,7 @@ TEST_P(QtDialogsInRussianTest, QtsOwnButtonsSpeakRussian) {
     texts = ButtonTexts(dialog);
     QMetaObject::invokeMethod(dialog, "reject");
   });
-  row.dialog.open(*form1, *preview);
+  Open(row.dialog);
   EXPECT_TRUE(texts.contains(QString::fromUtf8(row.button)))
       << texts.join(u',').toStdString();
 }
@@ -159,7 +173,7 @@ TEST_P(QtDialogsInRussianTest, QtsOwnButtonsSpeakRussian) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, QtDialogsInRussianTest,
     ::testing::Values(RussianRow{kDialogs[0], "Отмена"}, RussianRow{kDialogs[1], "Отмена"},
-                      RussianRow{kDialogs[2], "Отмена"}, RussianRow{kDialogs[3], "Закрыть"}),
+                      RussianRow{kDialogs[2], "Отмена"}),
     [](const auto& info) { return kestor::test::RowName(info.param.dialog.name); });
 
 }  // namespace

@@ -222,10 +222,16 @@ TEST_F(PrintSetupTest, OptionsKestorDoesNotHonourAreNotOffered) {
     auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
     printers->setCurrentIndex(printers->findText(QString::fromLatin1(kDuplexQueue)));
     EXPECT_NE(printers->findText(QStringLiteral("Print to File (PDF)")), -1);
+    // Shown when the user opens its pane and tab: neither it nor a widget around it is hidden.
     const auto shown = [dialog](const char* name) {
-      const auto* widget = dialog->findChild<QWidget*>(QLatin1String(name));
-      return widget != nullptr && widget->isVisibleTo(dialog->findChild<QWidget*>(
-                                      QStringLiteral("QPrintSettingsOutput")));
+      const QWidget* widget = dialog->findChild<QWidget*>(QLatin1String(name));
+      if (widget == nullptr) return false;
+      for (; widget != nullptr && widget != dialog; widget = widget->parentWidget()) {
+        const bool otherTab = widget->parentWidget()->inherits("QStackedWidget");
+        const bool pane = widget->objectName() == QLatin1String("QPrintSettingsOutput");
+        if (widget->isHidden() && !otherTab && !pane) return false;
+      }
+      return true;
     };
     EXPECT_TRUE(shown("copies"));
     EXPECT_TRUE(shown("duplex"));

@@ -74,11 +74,11 @@ void CupsPrinter::SetDestination(const std::string& name, std::optional<Destinat
 void CupsPrinter::SetJobChoices(JobChoices choices) {
   choices_ = std::move(choices);
   if (Tracing()) {
-    Trace(choices_.outputFile.empty() ? "jobs to the destination, copies " +
-                                            (choices_.copies ? std::to_string(*choices_.copies)
-                                                             : std::string("as saved")) +
-                                            ", sides " + choices_.sides.value_or("as saved")
-                                      : "jobs written to the file \"" + choices_.outputFile + "\"");
+    Trace(choices_.outputFile.empty()
+              ? "jobs to the destination, copies " +
+                    (choices_.copies ? std::to_string(*choices_.copies) : std::string("as saved")) +
+                    ", sides " + choices_.sides.value_or("as saved")
+              : "jobs written to the file \"" + choices_.outputFile + "\"");
   }
 }
 

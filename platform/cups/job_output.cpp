@@ -1,4 +1,5 @@
-// JobOutput: a job's PDF to the spooler, or to the file the user chose, written whole or not at all.
+// JobOutput: a job's PDF to the spooler, or to the file the user chose, written whole or not at
+// all.
 #include "platform/cups/job_output.h"
 
 #include <fcntl.h>
@@ -25,8 +26,8 @@ struct JobOutput::File {
 
   [[noreturn]] void Fail(const std::string& step, int error) {
     Drop();
-    throw EPrinter("The PDF file could not be written: " + target, step + ": " +
-                                                                      std::strerror(error));
+    throw EPrinter("The PDF file could not be written: " + target,
+                   step + ": " + std::strerror(error));
   }
   void Drop() noexcept {
     if (fd >= 0) ::close(fd);

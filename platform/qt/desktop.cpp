@@ -3,11 +3,11 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QWindow>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/trace.h"
 

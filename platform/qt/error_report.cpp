@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/app_title.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/display.h"
 
 namespace platform {
@@ -19,6 +20,7 @@ void ReportError(const std::exception& error) {
     // The preview is kept above all other windows; the box that blocks both windows must never
     // hide behind it.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    KeepAboveKeptWindows(box);
     box.exec();
   }
 }

@@ -41,8 +41,9 @@ std::optional<std::string> StartingDestination(const QtCupsPrinter& printer) {
 // The paper of the layout chosen in the dialog, with the destination's resolution, and its
 // hardware margins where the paper is the destination's default one.
 DestinationPaper PaperOf(const std::string& destination, QPageLayout layout) {
-  DestinationPaper paper =
-      destination.empty() ? DestinationPaper{} : QueryPaper(destination).value_or(DestinationPaper{});
+  DestinationPaper paper = destination.empty()
+                               ? DestinationPaper{}
+                               : QueryPaper(destination).value_or(DestinationPaper{});
   const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);  // portrait
   if (size.isEmpty()) return paper;
   const bool sameAsDefault = std::abs(size.width() - paper.widthMm) < 1.0 &&
@@ -108,9 +109,7 @@ bool IsOwnedBy(const QObject* object, const QObject* owner) {
 // dialog runs: Qt sets its controls' visibility again each time it shows the dialog.
 class DialogReducer final : public QObject {
  public:
-  explicit DialogReducer(QPrintDialog& dialog) : dialog_(dialog) {
-    qApp->installEventFilter(this);
-  }
+  explicit DialogReducer(QPrintDialog& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
   ~DialogReducer() override { qApp->removeEventFilter(this); }
   DialogReducer(const DialogReducer&) = delete;
   DialogReducer& operator=(const DialogReducer&) = delete;
@@ -223,7 +222,8 @@ void RunPrintSetupDialog(QtCupsPrinter& printer, QWidget* parent) {
     if (name.empty()) return;
     chosen.copies = setup.copyCount();
     // Two-sided printing only where the printer offers it; else the destination's own setting.
-    if (QPrinterInfo(setup).supportedDuplexModes().size() > 1) chosen.sides = SidesOf(setup.duplex());
+    if (QPrinterInfo(setup).supportedDuplexModes().size() > 1)
+      chosen.sides = SidesOf(setup.duplex());
     printer.SetJobChoices(chosen);
     printer.SetDestination(name, PaperOf(name, layout));
   }

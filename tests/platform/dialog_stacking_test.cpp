@@ -90,7 +90,6 @@ class DesktopTest : public DialogTest {
   std::unique_ptr<TForm2> preview;
 };
 
-
 // A print the scheduler refuses, so that the error box comes up.
 void FailedPrint(QPushButton* print) {
   Sandbox().Reject();
@@ -98,8 +97,10 @@ void FailedPrint(QPushButton* print) {
 }
 
 const DialogRow kDialogs[] = {
-    {"font from the main dialog", false, "QFontDialog", [](TForm1& f, TForm2&) { f.Button1->click(); }},
-    {"file from the main dialog", false, "QFileDialog", [](TForm1& f, TForm2&) { f.Button5->click(); }},
+    {"font from the main dialog", false, "QFontDialog",
+     [](TForm1& f, TForm2&) { f.Button1->click(); }},
+    {"file from the main dialog", false, "QFileDialog",
+     [](TForm1& f, TForm2&) { f.Button5->click(); }},
     {"print setup from the main dialog", false, "QPrintDialog",
      [](TForm1& f, TForm2&) { f.Button6->click(); }},
     {"error box from the main dialog", false, "QMessageBox",
@@ -166,14 +167,15 @@ TEST_P(QtDialogsInRussianTest, QtsOwnButtonsSpeakRussian) {
     QMetaObject::invokeMethod(dialog, "reject");
   });
   Open(row.dialog);
-  EXPECT_TRUE(texts.contains(QString::fromUtf8(row.button)))
-      << texts.join(u',').toStdString();
+  EXPECT_TRUE(texts.contains(QString::fromUtf8(row.button))) << texts.join(u',').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, QtDialogsInRussianTest,
-    ::testing::Values(RussianRow{kDialogs[0], "Отмена"}, RussianRow{kDialogs[1], "Отмена"},
-                      RussianRow{kDialogs[2], "Отмена"}),
-    [](const auto& info) { return kestor::test::RowName(info.param.dialog.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, QtDialogsInRussianTest,
+                         ::testing::Values(RussianRow{kDialogs[0], "Отмена"},
+                                           RussianRow{kDialogs[1], "Отмена"},
+                                           RussianRow{kDialogs[2], "Отмена"}),
+                         [](const auto& info) {
+                           return kestor::test::RowName(info.param.dialog.name);
+                         });
 
 }  // namespace

@@ -6,12 +6,12 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QComboBox>
-#include <QPushButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -174,19 +174,20 @@ TEST_P(PrintSetupOptionsTest, ChoiceReachesTheJobAtTheScheduler) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PrintSetupOptionsTest,
-    ::testing::Values(
-        JobOptionRow{"capture",
-                     [](QWidget* d) { d->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2); },
-                     "copies", "2"},
-        JobOptionRow{kDuplexQueue, [](QWidget* d) { Click(d, "duplexLong"); }, "sides",
-                     "two-sided-long-edge"},
-        JobOptionRow{kDuplexQueue, [](QWidget* d) { Click(d, "duplexShort"); }, "sides",
-                     "two-sided-short-edge"},
-        JobOptionRow{kDuplexQueue, [](QWidget* d) { Click(d, "noDuplex"); }, "sides",
-                     "one-sided"}),
+    ::testing::Values(JobOptionRow{"capture",
+                                   [](QWidget* d) {
+                                     d->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2);
+                                   },
+                                   "copies", "2"},
+                      JobOptionRow{kDuplexQueue, [](QWidget* d) { Click(d, "duplexLong"); },
+                                   "sides", "two-sided-long-edge"},
+                      JobOptionRow{kDuplexQueue, [](QWidget* d) { Click(d, "duplexShort"); },
+                                   "sides", "two-sided-short-edge"},
+                      JobOptionRow{kDuplexQueue, [](QWidget* d) { Click(d, "noDuplex"); }, "sides",
+                                   "one-sided"}),
     [](const auto& info) {
       return kestor::test::RowName(std::string(info.param.attribute) + ' ' + info.param.value +
-                                    " on " + info.param.queue);
+                                   " on " + info.param.queue);
     });
 
 TEST_F(PrintSetupTest, PrintToFileWritesTheJobsPdfThereAndNothingToTheScheduler) {

@@ -14,8 +14,8 @@
 
 #include "platform/error_report.h"
 #include "platform/exceptions.h"
-#include "sandbox_environment.h"
 #include "platform/qt/plain_text_print.h"
+#include "sandbox_environment.h"
 #include "support/row_name.h"
 #include "support/throws_message.h"
 #include "unit/temp_dir.h"
@@ -112,8 +112,9 @@ TEST_P(PrintToFileTest, StoppedPrintLeavesNothingAndAnEarlierFileAsItWas) {
 }
 
 TEST_P(PrintToFileTest, FileThatCannotBeMadeGivesTheSystemsReason) {
-  printer.SetJobChoices(
-      {.copies = {}, .sides = {}, .outputFile = (dir.Path() / "no such folder" / "report.pdf").string()});
+  printer.SetJobChoices({.copies = {},
+                         .sides = {},
+                         .outputFile = (dir.Path() / "no such folder" / "report.pdf").string()});
   EXPECT_THROW_MSG_AND(GetParam().print(printer, true), EPrinter,
                        "The PDF file could not be written: " +
                            (dir.Path() / "no such folder" / "report.pdf").string(),
@@ -123,27 +124,28 @@ TEST_P(PrintToFileTest, FileThatCannotBeMadeGivesTheSystemsReason) {
   EXPECT_FALSE(printer.Printing());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Canvases, PrintToFileTest,
-    ::testing::Values(CanvasRow{"text canvas",
-                                [](platform::QtCupsPrinter& p, bool end) {
-                                  p.BeginDoc();
-                                  p.TextOut(0, 0, "to the file");
-                                  if (end) p.EndDoc();
-                                  p.Abort();
-                                }},
-                      CanvasRow{"drawn by Qt",
-                                [](platform::QtCupsPrinter& p, bool end) {
-                                  if (end) {
-                                    platform::PrintPlainText(p, QStringLiteral("to the file"),
-                                                             QFont(QStringLiteral("Liberation Mono")),
+INSTANTIATE_TEST_SUITE_P(Canvases, PrintToFileTest,
+                         ::testing::Values(CanvasRow{"text canvas",
+                                                     [](platform::QtCupsPrinter& p, bool end) {
+                                                       p.BeginDoc();
+                                                       p.TextOut(0, 0, "to the file");
+                                                       if (end) p.EndDoc();
+                                                       p.Abort();
+                                                     }},
+                                           CanvasRow{"drawn by Qt",
+                                                     [](platform::QtCupsPrinter& p, bool end) {
+                                                       if (end) {
+                                                         platform::PrintPlainText(
+                                                             p, QStringLiteral("to the file"),
+                                                             QFont(
+                                                                 QStringLiteral("Liberation Mono")),
                                                              "caption");
-                                    return;
-                                  }
-                                  p.BeginQtDoc();
-                                  p.Abort();
-                                }}),
-    [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                                                         return;
+                                                       }
+                                                       p.BeginQtDoc();
+                                                       p.Abort();
+                                                     }}),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 // The error box's message stays the system's own; the spooler's reason rides along beside it, for
 // standard error only.

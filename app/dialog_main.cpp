@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "platform/error_report.h"
 #include "platform/posix/program_handover.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/display.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_printer.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   const auto makeApplication = [&] {
     if (app) return;
     app.emplace(qtArgc, argv);
+    platform::InstallQtTranslations();
   };
 
   Application<platform::QtCupsPrinter> run;

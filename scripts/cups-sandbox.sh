@@ -48,8 +48,10 @@ usage() {
 }
 
 # A caller's CUPS settings must not leak into the tools run from here.
+# The client tools' answers are read here, so they must not come in the caller's language.
 client_env() {
-  env -u LPDEST -u PRINTER CUPS_SERVER="$SOCK" CUPS_SERVERROOT="$DIR/client" HOME="$DIR/home" "$@"
+  env -u LPDEST -u PRINTER LC_ALL=C CUPS_SERVER="$SOCK" CUPS_SERVERROOT="$DIR/client" \
+    HOME="$DIR/home" "$@"
 }
 
 alive() {

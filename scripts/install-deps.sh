@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   qt6-base-dev libcups2-dev fonts-liberation fonts-dejavu-core locales
   cups cups-bsd cups-client cups-ipp-utils poppler-utils xvfb xclip xdotool x11-utils imagemagick
+  openbox locales qt6-translations-l10n
   cmake make g++ libgtest-dev libbenchmark-dev
   pkg-config libfreetype-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev fonts-urw-base35
   hyperfine cups-filters cups-filters-core-drivers time

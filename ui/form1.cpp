@@ -28,6 +28,7 @@
 #include "platform/error_report.h"
 #include "platform/exceptions.h"
 #include "platform/posix/fs.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/print_setup.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_text.h"
@@ -293,6 +294,7 @@ QFontDialog* TForm1::FontDialog1() {
     fontDialog_ = new QFontDialog(this);
     // Qt's own dialog: the desktop's native one has no underline and strike-out.
     fontDialog_->setOption(QFontDialog::DontUseNativeDialog);
+    platform::KeepAboveKeptWindows(*fontDialog_);
   }
   return fontDialog_;
 }
@@ -306,6 +308,7 @@ QFileDialog* TForm1::OpenDialog1() {
     openDialog_->setFileMode(QFileDialog::AnyFile);
     openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
     openDialog_->setDirectory(QDir::currentPath());
+    platform::KeepAboveKeptWindows(*openDialog_);
   }
   return openDialog_;
 }

@@ -371,7 +371,8 @@ struct CupsJob::Connection {
 };
 
 CupsJob::CupsJob(const std::string& destination, const std::string& documentNameUtf8,
-                 const DestinationPaper& paper)
+                 const DestinationPaper& paper,
+                 const std::vector<std::pair<std::string, std::string>>& chosen)
     : destination_(destination), documentName_(IppName(documentNameUtf8)) {
   // The destination's options with the user's saved ones (lpoptions) merged in by libcups, each
   // added to the job as lp adds those its command line did not set.
@@ -382,6 +383,7 @@ CupsJob::CupsJob(const std::string& destination, const std::string& documentName
       if (PassesToJob(option.name, option.value, paper)) options.Add(option.name, option.value);
     }
   }
+  for (const auto& [name, value] : chosen) options.Add(name.c_str(), value.c_str());
   id_ = cupsCreateJob(CUPS_HTTP_DEFAULT, destination_.c_str(), documentName_.c_str(), options.count,
                       options.list);
   if (id_ == 0) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -55,9 +57,11 @@ bool PassesToJob(std::string_view name, std::string_view value, const Destinatio
 class CupsJob {
  public:
   // Raises EPrinter with the spooler's reason when the job is refused. The job carries the
-  // destination's saved options that PassesToJob lets through, for pages laid out on `paper`.
+  // destination's saved options that PassesToJob lets through, for pages laid out on `paper`,
+  // and over them the options `chosen` for this job (the print-setup dialog's copies and sides).
   CupsJob(const std::string& destination, const std::string& documentNameUtf8,
-          const DestinationPaper& paper);
+          const DestinationPaper& paper,
+          const std::vector<std::pair<std::string, std::string>>& chosen = {});
   CupsJob(const CupsJob&) = delete;
   CupsJob& operator=(const CupsJob&) = delete;
   ~CupsJob();

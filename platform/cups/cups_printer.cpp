@@ -53,7 +53,7 @@ void CupsPrinter::SetFontName(std::string_view face) {
 }
 
 void CupsPrinter::SelectDefaultPrinter() {
-  if (!destination_.empty()) return;
+  if (!destination_.empty() || !choices_.outputFile.empty()) return;
   DefaultDestinationAnswer answer = FindDefaultDestination();
   if (!answer.name) {
     throw EPrinter("There is no default printer currently selected", std::move(answer.whyNone));
@@ -73,12 +73,25 @@ void CupsPrinter::SetDestination(const std::string& name, std::optional<Destinat
   Trace("destination chosen: \"" + destination_ + "\"");
 }
 
+void CupsPrinter::SetJobChoices(JobChoices choices) {
+  choices_ = std::move(choices);
+  if (Tracing()) {
+    Trace(choices_.outputFile.empty()
+              ? "jobs to the destination, copies " +
+                    (choices_.copies ? std::to_string(*choices_.copies) : std::string("as saved")) +
+                    ", sides " + choices_.sides.value_or("as saved")
+              : "jobs written to the file \"" + choices_.outputFile + "\"");
+  }
+}
+
 DestinationPaper CupsPrinter::JobPaper() {
   if (job_) throw EPrinter("Printing in progress");
   SelectDefaultPrinter();
   std::string whyNot;
+  const bool toFile = !choices_.outputFile.empty();
   const std::optional<DestinationPaper> paper =
-      chosenPaper_ ? chosenPaper_ : QueryPaper(destination_, &whyNot);
+      chosenPaper_ ? chosenPaper_
+                   : (toFile ? DestinationPaper{} : QueryPaper(destination_, &whyNot));
   if (!paper) throw EPrinter("Printer selected is not valid", whyNot);
   if (Tracing()) {
     const PageMarginsMm m = MarginsOnPage(*paper, false);
@@ -125,7 +138,7 @@ void CupsPrinter::BeginDoc() {
           " from " + text->Face().File() + ", " + std::to_string(text->Face().PixelSize()) +
           " px, drawn on the text canvas");
   }
-  text->Start(destination_, DocumentName(), (fontStyle_ & kStyleUnderline) != 0,
+  text->Start(destination_, DocumentName(), choices_, (fontStyle_ & kStyleUnderline) != 0,
               (fontStyle_ & kStyleStrikeOut) != 0);
   auto job = std::make_unique<CanvasJob>(std::move(text));
   job->dpi = paper.dpi;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/cups/cups_destination.h"
+#include "platform/cups/job_output.h"
 #include "platform/printer.h"
 
 namespace platform {
@@ -62,6 +63,11 @@ class CupsPrinter : public TPrinter {
   void SetDestination(const std::string& name, std::optional<DestinationPaper> paper);
   // The paper chosen with the destination; nothing while the destination's default is used.
   const std::optional<DestinationPaper>& ChosenPaper() const { return chosenPaper_; }
+  // Copies and sides for the jobs that follow, or a PDF file they are written to instead of
+  // the destination (the print-setup dialog's choice). A print to a file needs no printer: it
+  // is laid out on the chosen paper, else on A4 at 600 dpi without margins.
+  void SetJobChoices(JobChoices choices);
+  const JobChoices& Choices() const { return choices_; }
 
   // Whether the text device's jobs may use the text canvas where the face allows (the default);
   // off, they go as BeginFaceFallback says.
@@ -121,6 +127,7 @@ class CupsPrinter : public TPrinter {
   TPrinterOrientation orientation_ = TPrinterOrientation::poPortrait;
   std::string destination_;
   std::optional<DestinationPaper> chosenPaper_;  // from the print-setup dialog
+  JobChoices choices_;                           // from the print-setup dialog
   bool textCanvasAllowed_ = true;
   std::unique_ptr<Job> job_;
 };

@@ -40,11 +40,11 @@ std::unique_ptr<TextJob> TextJob::Prepare(FaceRequest request, const Destination
   return job;
 }
 
-void TextJob::Start(const std::string& destination, const std::string& titleUtf8, bool underline,
-                    bool strikeOut) {
+void TextJob::Start(const std::string& destination, const std::string& titleUtf8,
+                    const JobChoices& choices, bool underline, bool strikeOut) {
   underline_ = underline;
   strikeOut_ = strikeOut;
-  spooler_ = std::make_unique<CupsJob>(destination, titleUtf8, paper_);
+  spooler_ = std::make_unique<JobOutput>(destination, titleUtf8, paper_, choices);
   spooler_->StartDocument();
   pdf_ = std::make_unique<PdfTextWriter>(
       [this](std::string_view bytes) { spooler_->WriteDocument(bytes); }, geometry_.setup, *face_,

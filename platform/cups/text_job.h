@@ -9,6 +9,7 @@
 
 #include "platform/cups/cups_destination.h"
 #include "platform/cups/font_face.h"
+#include "platform/cups/job_output.h"
 #include "platform/cups/pdf_text_writer.h"
 #include "platform/printer.h"
 
@@ -36,9 +37,10 @@ class TextJob {
   // The face the job draws with, as fontconfig matched it.
   const FontFace& Face() const { return *face_; }
 
-  // Creates the spooler's job and starts its document; raises EPrinter when it is refused.
-  void Start(const std::string& destination, const std::string& titleUtf8, bool underline,
-             bool strikeOut);
+  // Creates the spooler's job (or the file chosen instead) and starts its document; raises
+  // EPrinter when it is refused.
+  void Start(const std::string& destination, const std::string& titleUtf8,
+             const JobChoices& choices, bool underline, bool strikeOut);
 
   int Width() const { return geometry_.width; }
   int Height() const { return geometry_.height; }
@@ -57,7 +59,7 @@ class TextJob {
   DestinationPaper paper_;
   PageGeometry geometry_;
   std::unique_ptr<FontFace> face_;
-  std::unique_ptr<CupsJob> spooler_;
+  std::unique_ptr<JobOutput> spooler_;
   std::unique_ptr<PdfTextWriter> pdf_;
   bool underline_ = false;
   bool strikeOut_ = false;

@@ -7,6 +7,7 @@
 
 #include "platform/app_title.h"
 #include "platform/exceptions.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/display.h"
 #include "platform/qt/error_box.h"
 
@@ -30,6 +31,7 @@ void ReportError(const std::exception& error) {
     // hide behind it.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     FillErrorBox(box, error);
+    KeepAboveKeptWindows(box);
     box.exec();
   }
 }

@@ -38,7 +38,7 @@ struct QtCupsPrinter::QtJob final : Job {
   }
   void TextOut(int x, int y, std::string_view text) override;
 
-  std::unique_ptr<CupsJob> spooler;
+  std::unique_ptr<JobOutput> spooler;
   QTemporaryFile file;
   std::unique_ptr<QPdfWriter> writer;
   QPainter painter;
@@ -70,7 +70,7 @@ void QtCupsPrinter::BeginQtDoc() {
   // Qt's fonts and PDF engine need the application object, which batch use makes only now.
   if (QCoreApplication::instance() == nullptr && makeApplication_) makeApplication_();
   auto job = std::make_unique<QtJob>();
-  job->spooler = std::make_unique<CupsJob>(Destination(), DocumentName(), paper);
+  job->spooler = std::make_unique<JobOutput>(Destination(), DocumentName(), paper, Choices());
   job->file.setFileTemplate(QDir::tempPath() + "/kestor-job-XXXXXX.pdf");
   if (!job->file.open()) {
     throw EPrinter("Printer selected is not valid", "the job's temporary file could not be made: " +

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/run_state.h"
@@ -262,6 +263,51 @@ TEST_F(Form2Test, LongTextGoesOnOverPagesAtTheWholePrintableArea) {
   const std::string text = kestor::test::PdfText(*job);
   EXPECT_NE(text.find("line 1\n"), std::string::npos);
   EXPECT_NE(text.find("line 150"), std::string::npos) << "nothing is lost at the page breaks";
+}
+
+// The lines pdftotext reads on the first page of a job.
+int LinesOnFirstPage(const fs::path& job) {
+  const std::string text = kestor::test::PdfText(job);
+  const std::string first = text.substr(0, text.find('\f'));
+  int lines = 0;
+  for (std::size_t at = 0; (at = first.find("line ", at)) != std::string::npos; at += 5) ++lines;
+  return lines;
+}
+
+TEST_F(Form2Test, PageHoldsAsManyLinesAsItsHeightAllowsInEitherOrientation) {
+  std::string report;
+  for (int i = 1; i <= 200; ++i) report += "line " + std::to_string(i) + "\r\n";
+  Preview(report);
+  const std::optional<fs::path> portrait = ClickPrint();
+  ASSERT_TRUE(portrait) << Sandbox().Diagnostics();
+  printer.SetOrientation(TPrinterOrientation::poLandscape);
+  const std::optional<fs::path> landscape = ClickPrint();
+  ASSERT_TRUE(landscape) << Sandbox().Diagnostics();
+
+  const auto portraitPage = kestor::test::PdfInfo(*portrait).pageSizes.at(0);
+  const auto landscapePage = kestor::test::PdfInfo(*landscape).pageSizes.at(0);
+  ASSERT_LT(portraitPage.width, portraitPage.height);
+  ASSERT_GT(landscapePage.width, landscapePage.height);
+  // Lines per page follow the page's height: the upright page holds more, by the paper's ratio.
+  const double ratio =
+      static_cast<double>(LinesOnFirstPage(*portrait)) / LinesOnFirstPage(*landscape);
+  EXPECT_NEAR(ratio, portraitPage.height / landscapePage.height, 0.1);
+}
+
+TEST_F(Form2Test, RulingWiderThanThePageGoesOnInTheNextLine) {
+  // A 132-column ruling in 10-point Courier is 792 points wide, wider than an upright page.
+  const std::string ruling(132, '=');
+  Preview(ruling + "\r\nend\r\n");
+  const std::optional<fs::path> job = ClickPrint();
+  ASSERT_TRUE(job) << Sandbox().Diagnostics();
+  const std::string text = kestor::test::PdfText(*job);
+  const std::size_t firstLineEnd = text.find('\n');
+  const std::string firstLine = text.substr(0, firstLineEnd);
+  EXPECT_LT(std::count(firstLine.begin(), firstLine.end(), '='), 132) << text;
+  EXPECT_GT(std::count(firstLine.begin(), firstLine.end(), '='), 60) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '='), 132) << "nothing is lost at the edge\n"
+                                                            << text;
+  EXPECT_LT(text.find('='), text.find("end"));
 }
 
 TEST_F(Form2Test, PrintWhileAJobIsOpenFailsAndChangesNothing) {

@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QString>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <ostream>
 
 #include "platform/error_report.h"
 #include "platform/exceptions.h"
+#include "platform/qt/plain_text_print.h"
 #include "sandbox_environment.h"
+#include "support/row_name.h"
 #include "support/throws_message.h"
+#include "unit/temp_dir.h"
 
 namespace {
 
@@ -65,6 +72,80 @@ TEST_F(QtPrinterTest, CourierNewHasWindowsMetricsOnA4At600Dpi) {
   EXPECT_NEAR(printer.PageHeight(), 7016, 1) << "and 842 points high";
   printer.Abort();
 }
+
+// A print to a PDF file on each canvas: the text device's own, and Qt's for the preview.
+struct CanvasRow {
+  const char* name;
+  // Begins a job, draws "to the file" and ends it unless told to stop before the end.
+  std::function<void(platform::QtCupsPrinter&, bool end)> print;
+};
+
+void PrintTo(const CanvasRow& row, std::ostream* os) { *os << row.name; }
+
+class PrintToFileTest : public QtPrinterTest, public ::testing::WithParamInterface<CanvasRow> {
+ protected:
+  std::size_t FilesInDir() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                                  std::filesystem::directory_iterator()));
+  }
+  TempDir dir;
+  std::filesystem::path pdf = dir.Path() / "report.pdf";
+};
+
+TEST_P(PrintToFileTest, FileIsWrittenWholeAndNothingGoesToTheScheduler) {
+  const std::size_t jobs = Sandbox().SchedulerJobs().size();
+  printer.SetJobChoices({.copies = {}, .sides = {}, .outputFile = pdf.string()});
+  GetParam().print(printer, true);
+  EXPECT_NE(kestor::test::PdfText(pdf).find("to the file"), std::string::npos);
+  EXPECT_EQ(FilesInDir(), 1u) << "no temporary file left beside it";
+  EXPECT_EQ(Sandbox().SchedulerJobs().size(), jobs);
+}
+
+TEST_P(PrintToFileTest, StoppedPrintLeavesNothingAndAnEarlierFileAsItWas) {
+  printer.SetJobChoices({.copies = {}, .sides = {}, .outputFile = pdf.string()});
+  GetParam().print(printer, false);
+  EXPECT_EQ(FilesInDir(), 0u) << "nothing half written";
+  dir.Write("report.pdf", "earlier");
+  GetParam().print(printer, false);
+  EXPECT_EQ(kestor::test::ReadFile(pdf), "earlier");
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_P(PrintToFileTest, FileThatCannotBeMadeGivesTheSystemsReason) {
+  printer.SetJobChoices({.copies = {},
+                         .sides = {},
+                         .outputFile = (dir.Path() / "no such folder" / "report.pdf").string()});
+  EXPECT_THROW_MSG_AND(GetParam().print(printer, true), EPrinter,
+                       "The PDF file could not be written: " +
+                           (dir.Path() / "no such folder" / "report.pdf").string(),
+                       [](const EPrinter& e) {
+                         return e.Detail().find("No such file or directory") != std::string::npos;
+                       });
+  EXPECT_FALSE(printer.Printing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvases, PrintToFileTest,
+                         ::testing::Values(CanvasRow{"text canvas",
+                                                     [](platform::QtCupsPrinter& p, bool end) {
+                                                       p.BeginDoc();
+                                                       p.TextOut(0, 0, "to the file");
+                                                       if (end) p.EndDoc();
+                                                       p.Abort();
+                                                     }},
+                                           CanvasRow{"drawn by Qt",
+                                                     [](platform::QtCupsPrinter& p, bool end) {
+                                                       if (end) {
+                                                         platform::PrintPlainText(
+                                                             p, QStringLiteral("to the file"),
+                                                             QFont(
+                                                                 QStringLiteral("Liberation Mono")),
+                                                             "caption");
+                                                         return;
+                                                       }
+                                                       p.BeginQtDoc();
+                                                       p.Abort();
+                                                     }}),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 // The error box's message stays the system's own; the spooler's reason rides along beside it, for
 // standard error only.

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Checks what review would otherwise catch by eye: every C and C++ file as clang-format writes it,
-# and
-# every shell script clean under shellcheck.
+# and every shell script clean under shellcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

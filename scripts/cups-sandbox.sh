@@ -125,6 +125,9 @@ DefaultAuthType None
 DefaultShared No
 ErrorPolicy abort-job
 PreserveJobHistory Yes
+# No cap on jobs waiting for the printer: a test that prints in a tight loop may run ahead of
+# the backend, which the default cap of 500 active jobs would turn into refused jobs.
+MaxJobs 0
 <Location />
   Order allow,deny
   Allow all

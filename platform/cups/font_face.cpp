@@ -247,8 +247,10 @@ std::unique_ptr<FontFace> FontFace::Open(const FaceRequest& request) {
     if (std::unique_ptr<FontFace> face = FromCacheResult(*kept)) return face;
   }
   std::unique_ptr<FontFace> face = Find(request, matchedFile);
-  const std::optional<std::vector<FileState>> sources = MatchSources(matchedFile);
+  std::optional<std::vector<FileState>> sources = MatchSources(matchedFile);
   if (sources) {
+    // The measures are this program's own arithmetic: another build of it measures anew.
+    sources->push_back(Observe("/proc/self/exe"));
     FaceCache::Keep("face", key, *sources, face ? face->CacheResult() : std::string(kNoFace));
   } else {
     Trace("face cache: the configuration's sources could not be told; the face is not kept");

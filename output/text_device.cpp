@@ -2,6 +2,7 @@
 #include "output/text_device.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 constexpr char kTab = 0x09;
@@ -9,7 +10,15 @@ constexpr char kLf = 0x0A;
 constexpr char kFf = 0x0C;
 constexpr char kCr = 0x0D;
 
-bool IsControl(char c) { return c == kTab || c == kLf || c == kFf || c == kCr; }
+// A table rather than four comparisons: nearly every byte is text, and the scan for the few
+// that are not is the device's busiest loop.
+constexpr std::array<bool, 256> kControl = [] {
+  std::array<bool, 256> control{};
+  for (const char c : {kTab, kLf, kFf, kCr}) control[static_cast<unsigned char>(c)] = true;
+  return control;
+}();
+
+bool IsControl(char c) { return kControl[static_cast<unsigned char>(c)]; }
 }  // namespace
 
 void PrinterTextDevice::Rewrite() {

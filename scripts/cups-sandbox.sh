@@ -138,6 +138,9 @@ PreserveJobFiles Yes
 # What "Auto" would read from the machine's /etc/papersize: new queues default to A4 where their
 # driver offers it.
 DefaultPaperSize A4
+# No cap on jobs waiting for the printer: a test that prints in a tight loop may run ahead of
+# the backend, which the default cap of 500 active jobs would turn into refused jobs.
+MaxJobs 0
 <Location />
   Order allow,deny
   Allow all

@@ -3,6 +3,8 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
@@ -10,8 +12,17 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <vector>
 
+#include "platform/cups/face_cache.h"
+#include "platform/trace.h"
 #include "text/win1251.h"
 
 namespace platform {
@@ -75,17 +86,242 @@ int ToThousandths(FT_Long units, FT_UShort unitsPerEm) {
   return static_cast<int>(std::lround(units * 1000.0 / unitsPerEm));
 }
 
-}  // namespace
+// What fontconfig reads besides its files: the user, the program's name, and the variables
+// that place its configuration and fonts or choose the language. Nothing when the answer may not
+// be kept (a configuration read under another root).
+std::optional<std::string> EnvironmentKey() {
+  if (std::getenv("FONTCONFIG_SYSROOT") != nullptr) return std::nullopt;
+  std::string key = std::to_string(::geteuid()) + '\n' + program_invocation_short_name + '\n';
+  for (const char* name :
+       {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME",
+        "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FC_LANG", "LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    key += name;
+    key += value != nullptr ? std::string("=") + value : std::string("-");
+    key += '\n';
+  }
+  return key;
+}
 
-FontFace::~FontFace() = default;
+std::string Home() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? home : "";
+}
+
+std::string XdgConfigHome() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  return xdg != nullptr && xdg[0] == '/' ? std::string(xdg) : Home() + "/.config";
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool HasPrefix(std::string_view tag, std::string_view prefix) {
+  return tag.find("prefix=\"" + std::string(prefix) + '"') != std::string_view::npos ||
+         tag.find("prefix='" + std::string(prefix) + '\'') != std::string_view::npos;
+}
+
+// The elements <NAME ...>CONTENT</NAME> of a configuration file, commented out or not (a path
+// too many only costs a look at it): each tag's attributes and its trimmed content. False when
+// the file cannot be read this simply.
+bool Elements(const std::string& text, std::string_view name,
+              std::vector<std::pair<std::string_view, std::string_view>>& found) {
+  const std::string open = "<" + std::string(name);
+  const std::string close = "</" + std::string(name) + ">";
+  for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+    const std::size_t after = at + open.size();
+    if (after >= text.size()) return false;
+    const char next = text[after];
+    if (next != '>' && next != ' ' && next != '\t' && next != '\n' && next != '\r') continue;
+    const std::size_t tagEnd = text.find('>', after);
+    if (tagEnd == std::string::npos) return false;
+    const std::string_view tag(text.data() + at, tagEnd - at);
+    if (tag.back() == '/') continue;
+    const std::size_t end = text.find(close, tagEnd);
+    if (end == std::string::npos) return false;
+    const std::string_view content =
+        Trimmed(std::string_view(text.data() + tagEnd + 1, end - tagEnd - 1));
+    if (content.empty() || content.find_first_of("&<") != std::string_view::npos) return false;
+    found.emplace_back(tag, content);
+  }
+  return true;
+}
+
+// Every path a configuration file makes fontconfig read, found or not, for an <include>: where
+// a file created later would change the answer. False when the file uses a form whose paths
+// depend on more than the environment key holds (the current folder) or cannot be read simply.
+bool AddIncludedPaths(const std::string& file, std::vector<std::string>& paths) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::pair<std::string_view, std::string_view>> includes, dirs;
+  if (!Elements(text, "include", includes) || !Elements(text, "dir", dirs)) return false;
+  for (const auto& [tag, content] : dirs) {
+    // Font folders come resolved from fontconfig itself; only those of the current folder
+    // would differ between two runs with the same key.
+    const bool anchored = content[0] == '/' || content[0] == '~' || HasPrefix(tag, "xdg") ||
+                          HasPrefix(tag, "relative");
+    if (!anchored || HasPrefix(tag, "cwd") || HasPrefix(tag, "default")) return false;
+  }
+  const std::string folder = file.substr(0, file.rfind('/'));
+  for (const auto& [tag, content] : includes) {
+    const std::string name(content);
+    if (HasPrefix(tag, "xdg")) {
+      paths.push_back(XdgConfigHome() + '/' + name);
+    } else if (tag.find("prefix") != std::string_view::npos) {
+      return false;
+    } else if (name[0] == '/') {
+      paths.push_back(name);
+    } else if (name[0] == '~') {
+      paths.push_back(Home() + name.substr(1));
+    } else {
+      // A relative name is looked for along the configuration path and beside the file.
+      if (const char* path = std::getenv("FONTCONFIG_PATH")) {
+        std::stringstream dirsOnPath(path);
+        for (std::string dir; std::getline(dirsOnPath, dir, ':');) {
+          if (!dir.empty()) paths.push_back(dir + '/' + name);
+        }
+      }
+      paths.push_back(folder + '/' + name);
+      paths.push_back("/etc/fonts/" + name);
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> Listed(FcStrList* list) {
+  std::vector<std::string> out;
+  if (list == nullptr) return out;
+  while (FcChar8* s = FcStrListNext(list)) out.emplace_back(reinterpret_cast<const char*>(s));
+  FcStrListDone(list);
+  return out;
+}
+
+// What fontconfig's answer came from: its configuration files and folders, the files they
+// include or would include were they there, the font folders and the face's own file. Nothing
+// when that cannot be told.
+std::optional<std::vector<FileState>> MatchSources(const std::string& faceFile) {
+  FcConfig* config = FcConfigGetCurrent();
+  if (config == nullptr) return std::nullopt;
+  std::vector<std::string> paths = Listed(FcConfigGetConfigFiles(config));
+  if (paths.empty()) return std::nullopt;
+  for (std::size_t i = 0, loaded = paths.size(); i < loaded; ++i) {
+    struct stat st {};
+    if (::stat(paths[i].c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        !AddIncludedPaths(paths[i], paths)) {
+      return std::nullopt;
+    }
+  }
+  for (std::string& dir : Listed(FcConfigGetConfigDirs(config))) paths.push_back(std::move(dir));
+  for (std::string& dir : Listed(FcConfigGetFontDirs(config))) paths.push_back(std::move(dir));
+  paths.push_back(faceFile);
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  std::vector<FileState> sources;
+  sources.reserve(paths.size());
+  for (const std::string& path : paths) sources.push_back(Observe(path));
+  return sources;
+}
+
+std::string FaceKey(const FaceRequest& request, const std::string& environment) {
+  return "face\n" + request.family + '\n' + std::to_string(request.points) + ' ' +
+         std::to_string(request.dpi) + ' ' + (request.bold ? "bold " : "") +
+         (request.italic ? "italic " : "") + '\n' + environment;
+}
+
+constexpr std::string_view kNoFace = "none";
+
+}  // namespace
 
 std::unique_ptr<FontFace> FontFace::Open(const FaceRequest& request) {
   if (request.points < 1 || request.dpi < 1) return nullptr;
+  const std::optional<std::string> environment = EnvironmentKey();
+  std::string matchedFile;
+  if (!environment) return Find(request, matchedFile);
+  const std::string key = FaceKey(request, *environment);
+  if (const std::optional<std::string> kept = FaceCache::Take("face", key)) {
+    if (*kept == kNoFace) return nullptr;
+    if (std::unique_ptr<FontFace> face = FromCacheResult(*kept)) return face;
+  }
+  std::unique_ptr<FontFace> face = Find(request, matchedFile);
+  std::optional<std::vector<FileState>> sources = MatchSources(matchedFile);
+  if (sources) {
+    // The measures are this program's own arithmetic: another build of it measures anew.
+    sources->push_back(Observe("/proc/self/exe"));
+    FaceCache::Keep("face", key, *sources, face ? face->CacheResult() : std::string(kNoFace));
+  } else {
+    Trace("face cache: the configuration's sources could not be told; the face is not kept");
+  }
+  return face;
+}
+
+std::string FontFace::CacheResult() const {
+  CacheWriter out;
+  out.Text(file_);
+  out.Text(postScriptName_);
+  for (const int v :
+       {faceIndex_, pixelSize_, fixedPitch_ ? 1 : 0, ascent_, descent_, averageCharWidth_,
+        underlinePosition_, strikeOutPosition_, lineThickness_, descriptor_.ascent,
+        descriptor_.descent, descriptor_.capHeight, descriptor_.italicAngle, descriptor_.stemV,
+        descriptor_.bbox[0], descriptor_.bbox[1], descriptor_.bbox[2], descriptor_.bbox[3]}) {
+    out.Number(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+  }
+  for (const int advance : advances_) out.Number(static_cast<std::uint64_t>(advance));
+  for (const std::uint16_t glyph : glyphs_) out.Number(glyph);
+  return out.out;
+}
+
+std::unique_ptr<FontFace> FontFace::FromCacheResult(std::string_view result) {
+  CacheReader in{result};
+  std::unique_ptr<FontFace> face(new FontFace());
+  face->file_ = std::string(in.Text());
+  face->postScriptName_ = std::string(in.Text());
+  const auto next = [&in] { return static_cast<int>(static_cast<std::int64_t>(in.Number())); };
+  face->faceIndex_ = next();
+  face->pixelSize_ = next();
+  face->fixedPitch_ = next() != 0;
+  face->ascent_ = next();
+  face->descent_ = next();
+  face->averageCharWidth_ = next();
+  face->underlinePosition_ = next();
+  face->strikeOutPosition_ = next();
+  face->lineThickness_ = next();
+  Descriptor& d = face->descriptor_;
+  d.ascent = next();
+  d.descent = next();
+  d.capHeight = next();
+  d.italicAngle = next();
+  d.stemV = next();
+  for (int& v : d.bbox) v = next();
+  for (int& advance : face->advances_) advance = next();
+  for (std::uint16_t& glyph : face->glyphs_) glyph = static_cast<std::uint16_t>(in.Number());
+  if (in.damaged || !in.rest.empty() || face->file_.empty() || face->pixelSize_ < 1) return nullptr;
+  return face;
+}
+
+std::string FontFace::Subset(std::span<const std::uint16_t> glyphs) const {
+  std::string key = "subset\n" + file_ + '\n' + std::to_string(faceIndex_) + '\n';
+  for (const std::uint16_t g : glyphs) key += std::to_string(g) + ' ';
+  if (std::optional<std::string> kept = FaceCache::Take("subset", key)) return std::move(*kept);
+  const FileState file = Observe(file_);
+  std::string subset = CutDown(glyphs);
+  // Kept only when the file did not change while it was cut down.
+  if (!subset.empty() && StillAsSeen(file)) FaceCache::Keep("subset", key, {file}, subset);
+  return subset;
+}
+
+FontFace::~FontFace() = default;
+
+std::unique_ptr<FontFace> FontFace::Find(const FaceRequest& request, std::string& matchedFile) {
   FcPatternPtr match = MatchFace(request);
   if (!match) return nullptr;
   FcChar8* file = nullptr;
   int index = 0;
   if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+  matchedFile = reinterpret_cast<const char*>(file);
   FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
   // A style the face lacks would be imitated by Qt (emboldened, slanted); the canvas leaves
   // such faces to Qt rather than print them differently.
@@ -184,7 +420,7 @@ std::unique_ptr<FontFace> FontFace::Open(const FaceRequest& request) {
   return out;
 }
 
-std::string FontFace::Subset(std::span<const std::uint16_t> glyphs) const {
+std::string FontFace::CutDown(std::span<const std::uint16_t> glyphs) const {
   hb_blob_t* blob = hb_blob_create_from_file_or_fail(file_.c_str());
   if (blob == nullptr) return {};
   hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(faceIndex_));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -25,7 +26,9 @@ struct FaceRequest {
 class FontFace {
  public:
   // Nothing when the face is not a TrueType outline face that may be embedded, lacks a character
-  // of Windows-1251, or would need a style drawn by imitation.
+  // of Windows-1251, or would need a style drawn by imitation. The answer is kept in the face
+  // cache and taken from it while the configuration, the fonts and the environment fontconfig
+  // reads are as they were.
   static std::unique_ptr<FontFace> Open(const FaceRequest& request);
   ~FontFace();
   FontFace(const FontFace&) = delete;
@@ -56,10 +59,15 @@ class FontFace {
   const Descriptor& PdfDescriptor() const { return descriptor_; }
 
   // The face's file cut down to the given glyphs, which keep their numbers; empty on failure.
+  // Kept in the face cache while the face's file is as it was.
   std::string Subset(std::span<const std::uint16_t> glyphs) const;
 
  private:
   FontFace() = default;
+  static std::unique_ptr<FontFace> Find(const FaceRequest& request, std::string& matchedFile);
+  std::string CutDown(std::span<const std::uint16_t> glyphs) const;
+  std::string CacheResult() const;
+  static std::unique_ptr<FontFace> FromCacheResult(std::string_view result);
 
   std::string file_;
   int faceIndex_ = 0;

@@ -75,7 +75,8 @@ void PdfTextWriter::WriteFont() {
           "/Ascent " + std::to_string(d.ascent) + "/Descent " + std::to_string(d.descent) +
           "/CapHeight " + std::to_string(d.capHeight) + "/StemV " + std::to_string(d.stemV) +
           "/FontFile2 " + std::to_string(fontFile) + " 0 R>>\nendobj\n";
-  WriteStream(fontFile, "/Length1 " + std::to_string(subset.size()), subset, true);
+  // The font program goes uncompressed: deflating it took longer than sending the bytes saved.
+  WriteStream(fontFile, "/Length1 " + std::to_string(subset.size()), subset, false);
   WriteStream(glyphMap, "", cidToGid, true);
   const std::string byteCodes =
       "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"

@@ -1,6 +1,7 @@
 // The streaming text PDF: one content stream and one page object per page, the font at the end.
 #include "platform/cups/pdf_text_writer.h"
 
+#include <array>
 #include <cstdio>
 
 #include "platform/cups/pdf_syntax.h"
@@ -33,6 +34,12 @@ void AppendLiteralByte(std::string& out, unsigned char byte) {
       out += static_cast<char>(byte);
   }
 }
+
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (const unsigned char b : {'(', ')', '\\', '\r'}) escaped[b] = true;
+  return escaped;
+}();
 
 std::string Utf16Hex(const std::string& utf8) {
   std::string out = "<FEFF";
@@ -136,16 +143,18 @@ void PdfTextWriter::Text(int x, int y, std::string_view text) {
   content_ += ' ';
   AppendInt(content_, y + face_.Ascent());
   content_ += " Tm(";
-  // The font's codes are the Windows-1251 bytes themselves, one byte a character.
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
+  // The font's codes are the Windows-1251 bytes themselves, one byte a character; the text goes
+  // in whole stretches between the few bytes a literal must escape.
+  std::size_t plainFrom = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
     used_[b] = true;
-    if (b == '(' || b == ')' || b == '\\' || b == '\r') {
-      AppendLiteralByte(content_, b);
-    } else {
-      content_ += c;
-    }
+    if (!kEscaped[b]) continue;
+    content_.append(text.data() + plainFrom, i - plainFrom);
+    AppendLiteralByte(content_, b);
+    plainFrom = i + 1;
   }
+  content_.append(text.data() + plainFrom, text.size() - plainFrom);
   content_ += ")Tj\n";
 }
 

@@ -12,25 +12,15 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+# shellcheck source=/dev/null
+source "$root/bench/bench-sandbox.sh"
 kestor=$build/kestor
 texttopdf=/usr/lib/cups/filter/texttopdf
 rounds=${ROUNDS:-5}
-for tool in "$kestor" "$build/capture_printer" "$texttopdf" "$(command -v hyperfine)" /usr/bin/time; do
-  [[ -x $tool ]] || { echo "missing $tool (scripts/install-deps.sh, then build)" >&2; exit 2; }
-done
+bench_require "$kestor" "$build/capture_printer" "$texttopdf" "$(command -v hyperfine)" /usr/bin/time
 
 work=$(mktemp -d /tmp/kestor-bench-XXXXXX)
-chmod 711 "$work"
-cleanup() {
-  "$root/scripts/cups-sandbox.sh" stop "$work/cups" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-CAPTURE_PRINTER=$build/capture_printer CUPS_SANDBOX_OWNER=$$ \
-  "$root/scripts/cups-sandbox.sh" start "$work/cups" >/dev/null
-# shellcheck source=/dev/null
-source "$work/cups/env"
-export CUPS_SERVER
+bench_start_sandbox
 mkdir "$work/run"
 
 for pages in 0 200 2000; do "$root/bench/make-ledger.sh" "$pages" "$work/ledger$pages.txt"; done

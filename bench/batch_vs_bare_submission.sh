@@ -15,27 +15,18 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+# shellcheck source=/dev/null
+source "$root/bench/bench-sandbox.sh"
 kestor=$build/kestor
 bare=$build/bench/bare_submission
 timed=$build/bench/timed_run
 pairs=${PAIRS:-15}
 cold=${COLD:-5}
-for tool in "$kestor" "$build/capture_printer" "$bare" "$timed"; do
-  [[ -x $tool ]] || { echo "missing $tool (scripts/install-deps.sh, then build)" >&2; exit 2; }
-done
+bench_require "$kestor" "$build/capture_printer" "$bare" "$timed"
 
 work=$(mktemp -d /tmp/kestor-bench-XXXXXX)
-chmod 711 "$work"
-cleanup() {
-  "$root/scripts/cups-sandbox.sh" stop "$work/cups" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-CAPTURE_PRINTER=$build/capture_printer CUPS_SANDBOX_OWNER=$$ \
-  "$root/scripts/cups-sandbox.sh" start "$work/cups" >/dev/null
-# shellcheck source=/dev/null
-source "$work/cups/env"
-export CUPS_SERVER HOME
+bench_start_sandbox
+export HOME
 unset XDG_CACHE_HOME DISPLAY WAYLAND_DISPLAY
 mkdir "$work/run"
 stored=0

@@ -15,24 +15,14 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+# shellcheck source=/dev/null
+source "$root/bench/bench-sandbox.sh"
 calls=${CALLS:-100}
-for tool in "$build/kestor" "$build/kestor-watch" "$build/kestor-dosbox" "$build/dos/KESTOR.COM" \
-  "$build/capture_printer" "$(command -v dosbox)"; do
-  [[ -x $tool || -f $tool ]] || { echo "missing $tool (scripts/install-deps.sh, then build)" >&2; exit 2; }
-done
+bench_require "$build/kestor" "$build/kestor-watch" "$build/kestor-dosbox" "$build/dos/KESTOR.COM" \
+  "$build/capture_printer" "$(command -v dosbox)"
 
 work=$(mktemp -d /tmp/kestor-bench-XXXXXX)
-chmod 711 "$work"
-cleanup() {
-  "$root/scripts/cups-sandbox.sh" stop "$work/cups" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-CAPTURE_PRINTER=$build/capture_printer CUPS_SANDBOX_OWNER=$$ \
-  "$root/scripts/cups-sandbox.sh" start "$work/cups" >/dev/null
-# shellcheck source=/dev/null
-source "$work/cups/env"
-export CUPS_SERVER
+bench_start_sandbox
 unset DISPLAY WAYLAND_DISPLAY
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/c/SUB"

@@ -75,6 +75,19 @@ class ClipboardPreviewTest : public ::testing::Test {
     if (id.empty()) return std::nullopt;
     return id.substr(0, id.find('\n'));
   }
+  // Return on the error box closes it; it is sent to the box itself, as often as it takes the box
+  // to come up and take the key, and the dialog comes up after it.
+  std::optional<std::string> CloseErrorBoxForTheDialog() const {
+    std::optional<std::string> dialog;
+    WaitFor([&] {
+      if (const auto box = Window("Программа распечатки", 0ms)) {
+        Run({"xdotool", "key", "--window", *box, "Return"});
+      }
+      dialog = Window("Печать из", 500ms);
+      return dialog.has_value();
+    });
+    return dialog;
+  }
   void Click(const std::string& window, const int (&place)[2]) const {
     const ProcessResult r = Run({"xdotool", "mousemove", "--window", window,
                                  std::to_string(place[0]), std::to_string(place[1]), "click", "1"});
@@ -136,16 +149,7 @@ TEST_F(ClipboardPreviewTest, CopyInBatchUseDeletesTheReport) {
     return kestor->Output().find("did not accept the job") != std::string::npos;
   })) << kestor->Output();
   sandbox_.Accept();
-  // Return on the error box closes it; it is sent to the box itself, as often as it takes the box
-  // to come up and take the key, and the dialog comes up after it.
-  std::optional<std::string> dialog;
-  WaitFor([&] {
-    if (const auto box = Window("Программа распечатки", 0ms)) {
-      Run({"xdotool", "key", "--window", *box, "Return"});
-    }
-    dialog = Window("Печать из", 500ms);
-    return dialog.has_value();
-  });
+  const std::optional<std::string> dialog = CloseErrorBoxForTheDialog();
   ASSERT_TRUE(dialog) << kestor->Output();
   ASSERT_TRUE(fs::exists(Report()));
 
@@ -170,14 +174,7 @@ TEST_F(ClipboardPreviewTest, ReportHandedOverWhileTheSchedulerIsSilentIsPrintedF
       link.string() + " does not answer: ";
   ASSERT_TRUE(WaitFor([&] { return kestor->Output().find(cause) != std::string::npos; }))
       << kestor->Output();
-  std::optional<std::string> dialog;
-  WaitFor([&] {
-    if (const auto box = Window("Программа распечатки", 0ms)) {
-      Run({"xdotool", "key", "--window", *box, "Return"});
-    }
-    dialog = Window("Печать из", 500ms);
-    return dialog.has_value();
-  });
+  const std::optional<std::string> dialog = CloseErrorBoxForTheDialog();
   ASSERT_TRUE(dialog) << kestor->Output();
   ASSERT_TRUE(fs::exists(Report()));
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/cups_sandbox.h"
+#include "support/settings_bytes.h"
 
 namespace kestor::test {
 namespace {
@@ -41,17 +42,8 @@ class BatchPrintTest : public ::testing::Test {
   // Settings file bytes: Courier New, the given size, orientation and indent.
   static std::string SettingsBytes(std::int32_t size, bool landscape, std::int32_t indent,
                                    const std::string& face = "Courier New") {
-    std::string rec(104, '\0');
-    rec[0] = static_cast<char>(face.size());
-    rec.replace(1, face.size(), face);
-    auto put = [&rec](std::size_t at, std::int32_t v) {
-      for (int i = 0; i < 4; ++i) rec[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    put(44, size);
-    put(52, 204);
-    rec[56] = landscape ? 1 : 0;
-    put(60, indent);
-    return rec;
+    return kestor::test::SettingsFileBytes(
+        {.face = face, .size = size, .landscape = landscape, .indent = indent});
   }
 
   CupsSandbox sandbox_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/cups_sandbox.h"
+#include "support/settings_bytes.h"
 
 namespace kestor::test {
 namespace {
@@ -20,12 +21,7 @@ const std::string kReport = "\x8f\xe0\xa8\xa2\xa5\xe2\r\n";
 
 // Settings file bytes: the given face, 10 points, portrait, no indent.
 std::string SettingsBytes(const std::string& face) {
-  std::string rec(104, '\0');
-  rec[0] = static_cast<char>(face.size());
-  rec.replace(1, face.size(), face);
-  rec[44] = 10;
-  rec[52] = static_cast<char>(204);
-  return rec;
+  return kestor::test::SettingsFileBytes({.face = face});
 }
 
 void Write(const fs::path& path, const std::string& bytes) {

@@ -17,6 +17,7 @@
 
 #include "support/cups_sandbox.h"
 #include "support/row_name.h"
+#include "support/settings_bytes.h"
 
 namespace kestor::test {
 namespace {
@@ -39,16 +40,7 @@ constexpr int kPreviewButton[] = {36, 212};
 constexpr int kPrintGlyphButton[] = {22, 16};
 
 std::string SettingsBytes(std::int32_t size, const std::string& face, std::uint8_t style) {
-  std::string rec(104, '\0');
-  rec[0] = static_cast<char>(face.size());
-  rec.replace(1, face.size(), face);
-  auto put = [&rec](std::size_t at, std::int32_t v) {
-    for (int i = 0; i < 4; ++i) rec[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  put(44, size);
-  rec[48] = static_cast<char>(style);
-  put(52, 204);
-  return rec;
+  return kestor::test::SettingsFileBytes({.face = face, .size = size, .style = style});
 }
 
 void Write(const fs::path& path, const std::string& bytes) {

@@ -15,13 +15,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/run_state.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
 #include "platform/qt/display.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_text.h"
+#include "startup/run_state.h"
 #include "ui/form2.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings/command_line.h"
-#include "app/settings/settings.h"
-#include "app/settings/str_to_int.h"
-#include "app/startup.h"
 #include "fuzz_check.h"
 #include "platform/exceptions.h"
+#include "settings/command_line.h"
+#include "settings/settings.h"
+#include "settings/str_to_int.h"
+#include "startup/startup.h"
 #include "temp_dir.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings/settings.h"
 #include "fuzz_check.h"
 #include "platform/exceptions.h"
+#include "settings/settings.h"
 #include "temp_dir.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings/settings.h"
 #include "output/output_request.h"
+#include "settings/settings.h"
 
 // What the preview window offers the output operations.
 class TPreviewWindow {

@@ -5,8 +5,8 @@
 
 #include "output/text_device.h"
 #include "platform/printer.h"
+#include "platform/win1251.h"
 #include "text/read_loop.h"
-#include "text/win1251.h"
 
 const std::string& FilePrintJobTitle() {
   static const std::string title = platform::Utf8ToWin1251("печать для \"ЛУДАРа\"");

@@ -1,5 +1,5 @@
 // The Windows-1251 decoding table and the UTF-8 conversions built on it.
-#include "text/win1251.h"
+#include "platform/win1251.h"
 
 #include <array>
 

@@ -5,14 +5,14 @@
 #include <optional>
 #include <vector>
 
-#include "app/settings/command_line.h"
-#include "app/startup.h"
 #include "platform/error_report.h"
 #include "platform/posix/program_handover.h"
 #include "platform/qt/desktop.h"
 #include "platform/qt/display.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_printer.h"
+#include "settings/command_line.h"
+#include "startup/startup.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 

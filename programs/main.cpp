@@ -6,14 +6,14 @@
 #include <span>
 #include <string>
 
-#include "app/run_state.h"
-#include "app/settings/command_line.h"
-#include "app/startup.h"
-#include "app/usage.h"
 #include "platform/cups/cups_printer.h"
 #include "platform/error_report.h"
 #include "platform/exceptions.h"
 #include "platform/posix/program_handover.h"
+#include "programs/usage.h"
+#include "settings/command_line.h"
+#include "startup/run_state.h"
+#include "startup/startup.h"
 
 namespace {
 

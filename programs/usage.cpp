@@ -1,5 +1,5 @@
 // The texts of kestor --help and kestor --version.
-#include "app/usage.h"
+#include "programs/usage.h"
 
 #ifndef KESTOR_VERSION
 #error "KESTOR_VERSION is set by the build from the project's version"

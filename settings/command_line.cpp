@@ -1,7 +1,7 @@
 // Splitting argv into the program's three words and applying the size and orientation words.
-#include "app/settings/command_line.h"
+#include "settings/command_line.h"
 
-#include "app/settings/str_to_int.h"
+#include "settings/str_to_int.h"
 
 CommandLine ParseCommandLine(std::span<const char* const> args) {
   CommandLine words;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 
 struct CommandLine {
   std::string fileName;     // word 1

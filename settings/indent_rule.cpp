@@ -1,7 +1,7 @@
 // The indent field's exit rule: only the first character decides between storing and resetting.
-#include "app/settings/indent_rule.h"
+#include "settings/indent_rule.h"
 
-#include "app/settings/str_to_int.h"
+#include "settings/str_to_int.h"
 
 IndentExit LeaveIndentField(std::string_view text, std::int32_t current) {
   if (text.empty() || text.front() < '0' || text.front() > '9') {

@@ -1,5 +1,5 @@
 // The settings record's field access over its raw bytes, and the settings file.
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <cerrno>

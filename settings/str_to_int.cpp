@@ -1,5 +1,5 @@
 // StrToInt: decimal digits only, within the signed 32-bit range.
-#include "app/settings/str_to_int.h"
+#include "settings/str_to_int.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/settings/settings.h"
 #include "output/output_request.h"
 #include "platform/printer.h"
+#include "settings/settings.h"
 
 // What start-up and the windows read and change; nothing below them reaches for it.
 class RunState {

@@ -1,5 +1,5 @@
 // Start-up decision, settings loading and ApplySettings.
-#include "app/startup.h"
+#include "startup/startup.h"
 
 #include "output/print_file.h"
 #include "platform/exceptions.h"

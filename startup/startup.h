@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/run_state.h"
-#include "app/settings/command_line.h"
 #include "platform/exceptions.h"
+#include "settings/command_line.h"
+#include "startup/run_state.h"
 
 // What start-up and ApplySettings write into the main dialog.
 class TSettingsView {

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "app/settings/settings.h"
 #include "platform/qt/qt_text.h"
-#include "text/win1251.h"
+#include "platform/win1251.h"
+#include "settings/settings.h"
 
 namespace ui {
 

@@ -21,7 +21,6 @@
 #include <QValidator>
 #include <cassert>
 
-#include "app/settings/indent_rule.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
 #include "output/print_file.h"
@@ -32,6 +31,7 @@
 #include "platform/qt/print_setup.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_text.h"
+#include "settings/indent_rule.h"
 #include "ui/design_scale.h"
 #include "ui/dialog_texts.h"
 #include "ui/font_choice.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/startup.h"
+#include "startup/startup.h"
 
 class QButtonGroup;
 class QFileDialog;

@@ -13,7 +13,7 @@
 #include "platform/qt/print_setup.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_text.h"
-#include "text/win1251.h"
+#include "platform/win1251.h"
 #include "ui/design_scale.h"
 
 // Resources of a static library are registered by hand; outside any namespace, as Qt requires.

@@ -6,7 +6,7 @@
 #include "platform/cups/text_job.h"
 #include "platform/exceptions.h"
 #include "platform/trace.h"
-#include "text/win1251.h"
+#include "platform/win1251.h"
 
 namespace platform {
 namespace {

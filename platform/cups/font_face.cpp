@@ -23,7 +23,7 @@
 
 #include "platform/cups/face_cache.h"
 #include "platform/trace.h"
-#include "text/win1251.h"
+#include "platform/win1251.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/cups/pdf_syntax.h"
 #include "platform/cups/pdf_text_writer.h"
 #include "platform/exceptions.h"
-#include "text/win1251.h"
+#include "platform/win1251.h"
 
 namespace platform {
 

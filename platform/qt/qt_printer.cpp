@@ -17,7 +17,7 @@
 #include "platform/exceptions.h"
 #include "platform/qt/qt_text.h"
 #include "platform/trace.h"
-#include "text/win1251.h"
+#include "platform/win1251.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 #include "platform/qt/qt_text.h"
 
 #include "platform/printer.h"
-#include "text/win1251.h"
+#include "platform/win1251.h"
 
 namespace platform {
 

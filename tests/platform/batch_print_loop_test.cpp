@@ -11,10 +11,10 @@
 #include <iostream>
 #include <string>
 
-#include "app/startup.h"
 #include "dialog_fixture.h"
 #include "platform/cups/cups_printer.h"
 #include "sandbox_environment.h"
+#include "startup/startup.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/run_state.h"
 #include "platform/qt/qt_printer.h"
+#include "startup/run_state.h"
 #include "unit/temp_dir.h"
 
 // Runs `step` on the first modal dialog of the given class once the next action has opened it.

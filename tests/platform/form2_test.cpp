@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/run_state.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
 #include "platform/exceptions.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_printer.h"
+#include "platform/win1251.h"
 #include "sandbox_environment.h"
-#include "text/win1251.h"
+#include "startup/run_state.h"
 #include "ui/form1.h"
 #include "unit/temp_dir.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "fresh_run.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
 #include "output/print_file.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
+#include "settings/settings.h"
 #include "support/row_name.h"
 
 namespace {

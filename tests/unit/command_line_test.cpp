@@ -1,5 +1,5 @@
 // Tests of the command line's words and of the size and orientation words' rules.
-#include "app/settings/command_line.h"
+#include "settings/command_line.h"
 
 #include <gtest/gtest.h>
 

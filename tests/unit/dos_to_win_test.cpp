@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "text/win1251.h"
+#include "platform/win1251.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/settings/settings.h"
 #include "output/output_request.h"
+#include "settings/settings.h"
 #include "temp_dir.h"
 
 class FreshRunTest : public ::testing::Test {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "app/run_state.h"
-#include "app/settings/settings.h"
-#include "app/startup.h"
 #include "platform/exceptions.h"
 #include "recording_printer.h"
+#include "settings/settings.h"
+#include "startup/run_state.h"
+#include "startup/startup.h"
 #include "temp_dir.h"
 
 namespace {

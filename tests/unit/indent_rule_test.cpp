@@ -1,5 +1,5 @@
 // Tests of what leaving the indent field does with the typed text.
-#include "app/settings/indent_rule.h"
+#include "settings/indent_rule.h"
 
 #include <gtest/gtest.h>
 

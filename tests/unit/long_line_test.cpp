@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "fresh_run.h"
 #include "output/print_file.h"
 #include "output/text_device.h"
 #include "recording_printer.h"
+#include "settings/settings.h"
 #include "text/dos_text_reader.h"
 #include "text/dos_to_win.h"
 #include "text/read_loop.h"

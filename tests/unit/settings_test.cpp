@@ -1,5 +1,5 @@
 // Tests of the settings record's byte layout and of reading and writing KESTOR.SES.
-#include "app/settings/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,15 +1,15 @@
 // Start-up: the order of ApplySettings, the batch decision, and what each start-up error leaves.
-#include "app/startup.h"
+#include "startup/startup.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "app/settings/settings.h"
 #include "output/print_file.h"
 #include "platform/exceptions.h"
 #include "recording_printer.h"
+#include "settings/settings.h"
 #include "support/throws_message.h"
 #include "temp_dir.h"
 

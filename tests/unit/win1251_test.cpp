@@ -1,5 +1,5 @@
 // The Windows-1251 decoding at the platform's edge: each byte's character, and UTF-8 both ways.
-#include "text/win1251.h"
+#include "platform/win1251.h"
 
 #include <gtest/gtest.h>
 

@@ -24,8 +24,11 @@ set(not_layers bench build fuzz tests tools)
 
 set(system_headers "unistd\\.h|fcntl\\.h|dirent\\.h|spawn\\.h|poll\\.h|signal\\.h|sys/[a-z_]+\\.h")
 set(qt_headers "Q[A-Za-z]*|Qt[A-Za-z]*/[A-Za-z]*")
-set(plain_rule "^#include[ \t]*<(${qt_headers}|${system_headers}|cups/[a-z]+\\.h)>")
-set(no-qt_rule "^#include[ \t]*<(${qt_headers})>")
+# Each kind refuses the toolkit's and the system's headers it must not have, and the platform's
+# halves that hold them.
+set(plain_rule
+    "^#include[ \t]*(<(${qt_headers}|${system_headers}|cups/[a-z]+\\.h)>|\"platform/(qt|cups)/)")
+set(no-qt_rule "^#include[ \t]*(<(${qt_headers})>|\"platform/qt/)")
 
 set(folders "")
 set(kinds "")

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/error_report.h"
 #include "platform/posix/program_handover.h"
 #include "platform/qt/desktop.h"
 #include "platform/qt/display.h"
+#include "platform/qt/error_report.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_printer.h"
 #include "settings/command_line.h"

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <ostream>
 
 #include "output/print_file.h"
 #include "platform/exceptions.h"
 #include "recording_printer.h"
 #include "settings/settings.h"
+#include "support/row_name.h"
 #include "support/throws_message.h"
 #include "temp_dir.h"
 
@@ -208,5 +211,83 @@ TEST_F(StartupTest, HandedOverPrintErrorIsRaisedInPlaceOfThePrint) {
   EXPECT_EQ(view.fileName, "REPORT.TXT");
   EXPECT_TRUE(std::filesystem::exists(report));
 }
+
+// Each road out of start-up, decided there once, with the error that stopped it as the error
+// report gives it: its message and the detail behind it.
+struct RoadRow {
+  const char* name;
+  bool reportThere;  // whether REPORT.TXT is there when start-up runs
+  CommandLine words;
+  void (*setUp)(RecordingPrinter&);
+  std::optional<Exception> handedOver;  // the print error the batch program handed over
+  StartupOutcome outcome;
+  const char* message;  // of the error on the road; none when null
+  const char* detail;
+  bool batchMode;
+};
+
+void PrintTo(const RoadRow& row, std::ostream* os) { *os << row.name; }
+
+void AsIs(RecordingPrinter&) {}
+
+const RoadRow kRoads[] = {
+    {"nothing named", false, {"", "", ""}, AsIs, {}, StartupOutcome::kShowDialog, nullptr, "",
+     false},
+    {"menu", true, {"REPORT.TXT", "menu", ""}, AsIs, {}, StartupOutcome::kShowDialog, nullptr, "",
+     false},
+    {"report printed", true, {"REPORT.TXT", "", ""}, AsIs, {}, StartupOutcome::kPrinted, nullptr,
+     "", true},
+    {"bad size word", true, {"REPORT.TXT", "1x", ""}, AsIs, {}, StartupOutcome::kFailed,
+     "'1X' is not a valid integer value", "", false},
+    {"no printer and no report", false, {"", "", ""},
+     [](RecordingPrinter& p) { p.noPrinter = true; }, {}, StartupOutcome::kFailed,
+     "There is no default printer currently selected", "", false},
+    {"no printer for the report", true, {"REPORT.TXT", "", ""},
+     [](RecordingPrinter& p) { p.noPrinter = true; }, {}, StartupOutcome::kPrintFailed,
+     "There is no default printer currently selected", "", true},
+    {"job refused", true, {"REPORT.TXT", "", ""}, [](RecordingPrinter& p) { p.refuseJob = true; },
+     {}, StartupOutcome::kPrintFailed, "The printer did not accept the job: refused", "", true},
+    {"face only Qt draws", true, {"REPORT.TXT", "", ""},
+     [](RecordingPrinter& p) { p.qtDrawingNeeded = true; }, {}, StartupOutcome::kQtDrawingNeeded,
+     "the canvas font can only be drawn by Qt", "", true},
+    {"print error handed over", true, {"REPORT.TXT", "", ""}, AsIs,
+     Exception("Printer selected is not valid", "destination gone"), StartupOutcome::kPrintFailed,
+     "Printer selected is not valid", "destination gone", true},
+    {"print error handed over and report gone", false, {"REPORT.TXT", "", ""}, AsIs,
+     Exception("Printer selected is not valid", "destination gone"), StartupOutcome::kFailed,
+     "Printer selected is not valid", "destination gone", false},
+};
+
+class StartupRoadTest : public ::testing::TestWithParam<RoadRow> {
+ protected:
+  TempDir dir;
+  CurrentDirectory inDir{dir.Path()};
+  RecordingPrinter printer;
+  RunState run{printer};
+};
+
+TEST_P(StartupRoadTest, StartUpNamesItsRoadAndCarriesTheErrorAsReported) {
+  const RoadRow& row = GetParam();
+  const std::filesystem::path report = dir.Path() / "REPORT.TXT";
+  if (row.reportThere) dir.Write("REPORT.TXT", "line\r\n");
+  row.setUp(printer);
+  const StartupResult start = RunStartup(run, row.words, row.handedOver);
+  EXPECT_EQ(start.outcome, row.outcome);
+  if (row.message == nullptr) {
+    EXPECT_FALSE(start.error.has_value());
+  } else {
+    ASSERT_TRUE(start.error);
+    EXPECT_STREQ(start.error->what(), row.message);
+    EXPECT_EQ(start.error->Detail(), row.detail);
+  }
+  EXPECT_EQ(run.BatchMode, row.batchMode);
+  const bool printed = row.outcome == StartupOutcome::kPrinted;
+  if (row.reportThere) {
+    EXPECT_EQ(std::filesystem::exists(report), !printed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StartupRoadTest, ::testing::ValuesIn(kRoads),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 }  // namespace

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
       // and the dialog program meets it again by itself.
       return HandOver(argv, std::nullopt, start.error);
     case StartupOutcome::kQtDrawingNeeded:  // printed there from the start: nothing sent or read
-    case StartupOutcome::kShowDialog:        // the file went before start-up took it over
+    case StartupOutcome::kShowDialog:       // the file went before start-up took it over
       break;
   }
   return HandOver(argv, std::nullopt, std::nullopt);

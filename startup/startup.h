@@ -46,9 +46,9 @@ enum class StartupOutcome {
 };
 
 // The main dialog's creation handler: the start-up decision, and the batch print when it is one
-// (kShowDialog or kPrinted). Errors leave it for the application's error report. `failedPrint`: the batch print of this run
-// already failed with that error (in the program that handed the run over); it is raised in
-// place of the print, so the file is never printed twice.
+// (kShowDialog or kPrinted). Errors leave it for the application's error report. `failedPrint`: the
+// batch print of this run already failed with that error (in the program that handed the run over);
+// it is raised in place of the print, so the file is never printed twice.
 StartupOutcome FormCreate(RunState& run, const CommandLine& words, TSettingsView& dialog,
                           const std::optional<Exception>& failedPrint = std::nullopt);
 

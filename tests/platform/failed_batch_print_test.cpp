@@ -61,11 +61,11 @@ TEST_F(FailedBatchPrintTest, OnlyTheReportHandedOverIsDeleted) {
   const std::string other = dir.Write("OTHER.TXT", "other\r\n");
   TForm2 preview(printer);
   platform::QtClipboard clipboard;
-  auto form = std::make_unique<TForm1>(
-      run, printer,
-      RunStartup(run, {"REPORT.TXT", "", ""},
-                 Exception("The printer did not accept the job: refused"))
-          .shown);
+  auto form =
+      std::make_unique<TForm1>(run, printer,
+                               RunStartup(run, {"REPORT.TXT", "", ""},
+                                          Exception("The printer did not accept the job: refused"))
+                                   .shown);
   form->ConnectOutputs(preview, clipboard);
   ASSERT_TRUE(run.BatchMode);
 

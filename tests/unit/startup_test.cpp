@@ -216,46 +216,63 @@ TEST_F(StartupTest, HandedOverPrintErrorIsRaisedInPlaceOfThePrint) {
 // report gives it: its message and the detail behind it.
 struct RoadRow {
   const char* name;
-  bool reportThere;  // whether REPORT.TXT is there when start-up runs
-  CommandLine words;
-  void (*setUp)(RecordingPrinter&);
-  std::optional<Exception> handedOver;  // the print error the batch program handed over
-  StartupOutcome outcome;
-  const char* message;  // of the error on the road; none when null
-  const char* detail;
-  bool batchMode;
+  CommandLine words{"REPORT.TXT", "", ""};
+  bool reportThere = true;  // whether REPORT.TXT is there when start-up runs
+  bool noPrinter = false;
+  bool refuseJob = false;
+  bool qtDrawingNeeded = false;
+  std::optional<Exception> handedOver = std::nullopt;  // the print error handed over to it
+  StartupOutcome outcome = StartupOutcome::kShowDialog;
+  const char* message = nullptr;  // of the error on the road; none when null
+  const char* detail = "";
+  bool batchMode = false;
 };
 
 void PrintTo(const RoadRow& row, std::ostream* os) { *os << row.name; }
 
-void AsIs(RecordingPrinter&) {}
+const Exception kHandedOver("Printer selected is not valid", "destination gone");
 
 const RoadRow kRoads[] = {
-    {"nothing named", false, {"", "", ""}, AsIs, {}, StartupOutcome::kShowDialog, nullptr, "",
-     false},
-    {"menu", true, {"REPORT.TXT", "menu", ""}, AsIs, {}, StartupOutcome::kShowDialog, nullptr, "",
-     false},
-    {"report printed", true, {"REPORT.TXT", "", ""}, AsIs, {}, StartupOutcome::kPrinted, nullptr,
-     "", true},
-    {"bad size word", true, {"REPORT.TXT", "1x", ""}, AsIs, {}, StartupOutcome::kFailed,
-     "'1X' is not a valid integer value", "", false},
-    {"no printer and no report", false, {"", "", ""},
-     [](RecordingPrinter& p) { p.noPrinter = true; }, {}, StartupOutcome::kFailed,
-     "There is no default printer currently selected", "", false},
-    {"no printer for the report", true, {"REPORT.TXT", "", ""},
-     [](RecordingPrinter& p) { p.noPrinter = true; }, {}, StartupOutcome::kPrintFailed,
-     "There is no default printer currently selected", "", true},
-    {"job refused", true, {"REPORT.TXT", "", ""}, [](RecordingPrinter& p) { p.refuseJob = true; },
-     {}, StartupOutcome::kPrintFailed, "The printer did not accept the job: refused", "", true},
-    {"face only Qt draws", true, {"REPORT.TXT", "", ""},
-     [](RecordingPrinter& p) { p.qtDrawingNeeded = true; }, {}, StartupOutcome::kQtDrawingNeeded,
-     "the canvas font can only be drawn by Qt", "", true},
-    {"print error handed over", true, {"REPORT.TXT", "", ""}, AsIs,
-     Exception("Printer selected is not valid", "destination gone"), StartupOutcome::kPrintFailed,
-     "Printer selected is not valid", "destination gone", true},
-    {"print error handed over and report gone", false, {"REPORT.TXT", "", ""}, AsIs,
-     Exception("Printer selected is not valid", "destination gone"), StartupOutcome::kFailed,
-     "Printer selected is not valid", "destination gone", false},
+    {.name = "nothing named", .words = {"", "", ""}, .reportThere = false},
+    {.name = "menu", .words = {"REPORT.TXT", "menu", ""}},
+    {.name = "report printed", .outcome = StartupOutcome::kPrinted, .batchMode = true},
+    {.name = "bad size word",
+     .words = {"REPORT.TXT", "1x", ""},
+     .outcome = StartupOutcome::kFailed,
+     .message = "'1X' is not a valid integer value"},
+    {.name = "no printer and no report",
+     .words = {"", "", ""},
+     .reportThere = false,
+     .noPrinter = true,
+     .outcome = StartupOutcome::kFailed,
+     .message = "There is no default printer currently selected"},
+    {.name = "no printer for the report",
+     .noPrinter = true,
+     .outcome = StartupOutcome::kPrintFailed,
+     .message = "There is no default printer currently selected",
+     .batchMode = true},
+    {.name = "job refused",
+     .refuseJob = true,
+     .outcome = StartupOutcome::kPrintFailed,
+     .message = "The printer did not accept the job: refused",
+     .batchMode = true},
+    {.name = "face only Qt draws",
+     .qtDrawingNeeded = true,
+     .outcome = StartupOutcome::kQtDrawingNeeded,
+     .message = "the canvas font can only be drawn by Qt",
+     .batchMode = true},
+    {.name = "print error handed over",
+     .handedOver = kHandedOver,
+     .outcome = StartupOutcome::kPrintFailed,
+     .message = "Printer selected is not valid",
+     .detail = "destination gone",
+     .batchMode = true},
+    {.name = "print error handed over and report gone",
+     .reportThere = false,
+     .handedOver = kHandedOver,
+     .outcome = StartupOutcome::kFailed,
+     .message = "Printer selected is not valid",
+     .detail = "destination gone"},
 };
 
 class StartupRoadTest : public ::testing::TestWithParam<RoadRow> {
@@ -270,7 +287,9 @@ TEST_P(StartupRoadTest, StartUpNamesItsRoadAndCarriesTheErrorAsReported) {
   const RoadRow& row = GetParam();
   const std::filesystem::path report = dir.Path() / "REPORT.TXT";
   if (row.reportThere) dir.Write("REPORT.TXT", "line\r\n");
-  row.setUp(printer);
+  printer.noPrinter = row.noPrinter;
+  printer.refuseJob = row.refuseJob;
+  printer.qtDrawingNeeded = row.qtDrawingNeeded;
   const StartupResult start = RunStartup(run, row.words, row.handedOver);
   EXPECT_EQ(start.outcome, row.outcome);
   if (row.message == nullptr) {

@@ -62,9 +62,10 @@ class PaintWatch final : public QObject {
 };
 
 struct Windows {
-  Application<platform::QtCupsPrinter> run;
+  platform::QtCupsPrinter printer;
+  RunState run{printer};
   platform::QtClipboard clipboard;
-  TForm2 form2{run.OwnPrinter()};
+  TForm2 form2{printer};
   QPushButton button8{QStringLiteral("Просмотр")};  // runs what Button8Click runs
   PaintWatch watch;
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -71,3 +72,15 @@ class JobGuard {
  private:
   TPrinter& printer_;
 };
+
+namespace platform {
+
+// Raised by BeginDoc of a printer that cannot draw with Qt when the canvas font is one the text
+// canvas cannot draw. Nothing has been sent to the spooler and no input read then: the program
+// that can draw with Qt may take the print over. Not an error of the print.
+class QtDrawingNeeded : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the canvas font can only be drawn by Qt"; }
+};
+
+}  // namespace platform

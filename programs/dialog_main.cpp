@@ -1,17 +1,18 @@
-// The dialog program's entry: the application object, the printer, Form1 and its start-up
-// decision. The batch program hands runs over to it whenever Qt is needed.
+// The dialog program's entry: the printer, the run's state, its start-up decision and Form1.
+// The batch program hands runs over to it whenever Qt is needed.
 #include <QApplication>
 #include <iostream>
 #include <optional>
 #include <vector>
 
-#include "platform/error_report.h"
 #include "platform/posix/program_handover.h"
 #include "platform/qt/desktop.h"
 #include "platform/qt/display.h"
+#include "platform/qt/error_report.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_printer.h"
 #include "settings/command_line.h"
+#include "startup/run_state.h"
 #include "startup/startup.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -48,18 +49,28 @@ int main(int argc, char** argv) {
     platform::InstallQtTranslations();
   };
 
-  Application<platform::QtCupsPrinter> run;
-  platform::QtCupsPrinter& printer = run.OwnPrinter();
+  platform::QtCupsPrinter printer;
+  RunState run(printer);
   printer.SetApplicationMaker(makeApplication);
 
   // Nothing shows a window in batch use, so start-up runs before any is built.
   const StartupResult start = RunStartup(run, words, failedPrint);
-  if (start.outcome == StartupOutcome::kPrinted && !start.error) return 0;
-  makeApplication();
-  if (start.error) platform::RunReported([&] { std::rethrow_exception(start.error); });
+  switch (start.outcome) {
+    case StartupOutcome::kPrinted:
+      return 0;
+    case StartupOutcome::kPrintFailed:
+    case StartupOutcome::kFailed:
+    case StartupOutcome::kQtDrawingNeeded:  // not met here: this printer draws every face itself
+      // The error box comes before the dialog, which then holds what start-up showed.
+      makeApplication();
+      platform::ReportError(*start.error);
+      break;
+    case StartupOutcome::kShowDialog:
+      makeApplication();
+      break;
+  }
 
-  TForm1 form1(run, start);
-  if (form1.BatchPrinted()) return 0;
+  TForm1 form1(run, printer, start.shown);
   if (!platform::CanShowWindows()) {
     std::cerr << "kestor: the settings dialog needs a display, and none could be opened"
               << std::endl;

@@ -1,6 +1,5 @@
 // The batch program's entry: start-up and the batch print without Qt; every other road goes on
 // in the dialog program, which replaces this process.
-#include <exception>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -16,29 +15,6 @@
 #include "startup/startup.h"
 
 namespace {
-
-// What left start-up, as the error report would give it: the message, and the detail behind it.
-Exception ErrorOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const Exception& e) {
-    return e;
-  } catch (const std::exception& e) {
-    return Exception(e.what());
-  } catch (...) {
-    return Exception("Unknown error");
-  }
-}
-
-bool IsQtDrawingNeeded(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const platform::QtDrawingNeeded&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 
 // Returns only when the dialog program could not be started; the report file is kept then,
 // and the DOS side still gets exit code 0. The run's own error (`startError`: the print's, or
@@ -60,15 +36,23 @@ int main(int argc, char** argv) {
   // No printable file, or MENU: the dialog is the road, and only the dialog program has it.
   if (!TakesFileOver(words)) return HandOver(argv, std::nullopt, std::nullopt);
 
-  Application<platform::CupsPrinter> run;
+  platform::CupsPrinter printer;
+  RunState run(printer);
   const StartupResult start = RunStartup(run, words);
-  if (start.outcome == StartupOutcome::kPrinted && !start.error) return 0;
-  // A start-up error before the file was taken over (a bad size word) leaves BatchMode false,
-  // and the dialog program meets it again by itself. A face only Qt draws is printed there from
-  // the start: nothing was sent or read yet. Any other error is the batch print's own (no
-  // printer for it included): it is handed over, to be reported instead of printing a second time.
-  std::optional<Exception> startError;
-  if (start.error && !IsQtDrawingNeeded(start.error)) startError = ErrorOf(start.error);
-  const std::optional<Exception> printError = run.BatchMode ? startError : std::nullopt;
-  return HandOver(argv, printError, startError);
+  switch (start.outcome) {
+    case StartupOutcome::kPrinted:
+      return 0;
+    case StartupOutcome::kPrintFailed:
+      // The batch print's own error: handed over, to be reported instead of printing a second
+      // time.
+      return HandOver(argv, start.error, start.error);
+    case StartupOutcome::kFailed:
+      // A start-up error before the file was taken over (a bad size word) leaves BatchMode false,
+      // and the dialog program meets it again by itself.
+      return HandOver(argv, std::nullopt, start.error);
+    case StartupOutcome::kQtDrawingNeeded:  // printed there from the start: nothing sent or read
+    case StartupOutcome::kShowDialog:       // the file went before start-up took it over
+      break;
+  }
+  return HandOver(argv, std::nullopt, std::nullopt);
 }

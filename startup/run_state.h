@@ -1,5 +1,4 @@
-// The state of one run (the settings record, the batch flag, the printer) and the application
-// object that each program's entry makes to own it.
+// The state of one run: the settings record, the batch flag and the printer it works on.
 #pragma once
 
 #include <string>
@@ -8,7 +7,8 @@
 #include "platform/printer.h"
 #include "settings/settings.h"
 
-// What start-up and the windows read and change; nothing below them reaches for it.
+// What start-up and the windows read and change; nothing below them reaches for it. Each
+// program's entry owns its printer and makes this state on it after it, so the printer outlives it.
 class RunState {
  public:
   explicit RunState(TPrinter& printer) : printer_(printer) {}
@@ -36,21 +36,4 @@ class RunState {
 
  private:
   TPrinter& printer_;
-};
-
-namespace detail {
-// A base of its own, so that the printer is made before the state that refers to it and goes
-// after it.
-template <typename PrinterType>
-struct PrinterOwner {
-  PrinterType ownedPrinter;
-};
-}  // namespace detail
-
-// The application object of one program: the run's state with the printer of the program's kind.
-template <typename PrinterType>
-class Application final : private detail::PrinterOwner<PrinterType>, public RunState {
- public:
-  Application() : RunState(this->ownedPrinter) {}
-  PrinterType& OwnPrinter() { return this->ownedPrinter; }
 };

@@ -1,6 +1,9 @@
 // Start-up decision, settings loading and ApplySettings.
 #include "startup/startup.h"
 
+#include <exception>
+#include <utility>
+
 #include "output/print_file.h"
 #include "platform/exceptions.h"
 #include "platform/posix/fs.h"
@@ -88,10 +91,23 @@ bool TakesFileOver(const CommandLine& words) {
 StartupResult RunStartup(RunState& run, const CommandLine& words,
                          const std::optional<Exception>& failedPrint) {
   StartupResult result;
+  // Once the report is taken over, what stops start-up stopped its print (no printer for it
+  // included): the dialog reports it instead of printing the report a second time.
+  const auto failed = [&](Exception error) {
+    result.outcome = run.BatchMode ? StartupOutcome::kPrintFailed : StartupOutcome::kFailed;
+    result.error = std::move(error);
+  };
   try {
     result.outcome = FormCreate(run, words, result.shown, failedPrint);
+  } catch (const platform::QtDrawingNeeded& needed) {
+    result.outcome = StartupOutcome::kQtDrawingNeeded;
+    result.error = Exception(needed.what());
+  } catch (const Exception& error) {
+    failed(error);
+  } catch (const std::exception& error) {
+    failed(Exception(error.what()));
   } catch (...) {
-    result.error = std::current_exception();
+    failed(Exception("Unknown error"));
   }
   return result;
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,12 +30,25 @@ void ApplySettings(const RunState& run, TSettingsView& dialog);
 // words, and applies the result. Returns false when the size word rules batch use out ("MENU").
 bool LoadSettings(RunState& run, const CommandLine& words, TSettingsView& dialog);
 
-enum class StartupOutcome { kShowDialog, kPrinted };
+// The road a run takes after start-up, decided there once.
+enum class StartupOutcome {
+  kShowDialog,  // no report to take over (none named, none there, or MENU): the dialog opens
+  kPrinted,     // the report taken over was printed and deleted: the run is done
+  // The face is one only Qt draws: the batch program hands the run over, and the dialog program
+  // prints it from the start; nothing was sent or read yet.
+  kQtDrawingNeeded,
+  // The report was taken over and not printed (no printer for it included): the dialog holds it,
+  // and the error is the print's own, to report in its place.
+  kPrintFailed,
+  // An error before any report was taken over (a bad size word, no printer and no report); the
+  // dialog program meets it again by itself.
+  kFailed,
+};
 
-// The main dialog's creation handler: the start-up decision, and the batch print when it is one.
-// Errors leave it for the application's error report. `failedPrint`: the batch print of this run
-// already failed with that error (in the program that handed the run over); it is raised in
-// place of the print, so the file is never printed twice.
+// The main dialog's creation handler: the start-up decision, and the batch print when it is one
+// (kShowDialog or kPrinted). Errors leave it for the application's error report. `failedPrint`: the
+// batch print of this run already failed with that error (in the program that handed the run over);
+// it is raised in place of the print, so the file is never printed twice.
 StartupOutcome FormCreate(RunState& run, const CommandLine& words, TSettingsView& dialog,
                           const std::optional<Exception>& failedPrint = std::nullopt);
 
@@ -64,10 +76,12 @@ class RecordedSettingsView final : public TSettingsView {
 struct StartupResult {
   RecordedSettingsView shown;
   StartupOutcome outcome = StartupOutcome::kShowDialog;
-  std::exception_ptr error;  // what left start-up, for the application's error report
+  // What left start-up on the other roads, as the error report gives it: the message, and the
+  // detail behind it.
+  std::optional<Exception> error;
 };
 
 // FormCreate before any window exists: batch use then needs none, and no toolkit at all when the
-// printer does not need one.
+// printer does not need one. Whatever leaves FormCreate is caught here and decides the road.
 StartupResult RunStartup(RunState& run, const CommandLine& words,
                          const std::optional<Exception>& failedPrint = std::nullopt);

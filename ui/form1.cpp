@@ -24,10 +24,9 @@
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
 #include "output/print_file.h"
-#include "platform/error_report.h"
-#include "platform/exceptions.h"
 #include "platform/posix/fs.h"
 #include "platform/qt/desktop.h"
+#include "platform/qt/error_report.h"
 #include "platform/qt/print_setup.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_text.h"
@@ -82,12 +81,6 @@ void Whiten(QWidget* widget) {
   widget->setAutoFillBackground(true);
 }
 
-platform::QtCupsPrinter& QtPrinter(TPrinter& runPrinter) {
-  auto* printer = dynamic_cast<platform::QtCupsPrinter*>(&runPrinter);
-  if (printer == nullptr) throw EPrinter("Printer selected is not valid");
-  return *printer;
-}
-
 // WORKAROUND: QFontDialog offers no access to its writing-system choice; its only combo box is
 // that list, filled in QFontDatabase::WritingSystem order.
 QComboBox* WritingSystemList(QFontDialog* dialog) {
@@ -97,14 +90,14 @@ QComboBox* WritingSystemList(QFontDialog* dialog) {
 
 }  // namespace
 
-TForm1::TForm1(RunState& run, const StartupResult& start, QWidget* parent)
+TForm1::TForm1(RunState& run, platform::QtCupsPrinter& printer, const RecordedSettingsView& shown,
+               QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      run_(run) {
+      run_(run),
+      printer_(printer) {
   CreateComponents();
   SetTabOrder();
-  outcome_ = start.outcome;
-  const RecordedSettingsView& shown = start.shown;
   if (shown.fontName) ShowFontName(*shown.fontName);
   if (shown.fontSize) ShowFontSize(*shown.fontSize);
   if (shown.orientation) {
@@ -385,7 +378,7 @@ void TForm1::RadioGroup1Click() {
 
 void TForm1::Button4Click() {
   if (Edit3->text().isEmpty()) return;
-  platform::RunReported([this] { PrintFile(run_.Request(FileName()), run_.Printer()); });
+  platform::RunReported([this] { PrintFile(run_.Request(FileName()), printer_); });
 }
 
 void TForm1::Edit3Change() { ApplyFileReadyRule(); }
@@ -429,7 +422,7 @@ void TForm1::Edit4Change() {
   }
 }
 
-void TForm1::Button6Click() { platform::RunPrintSetupDialog(QtPrinter(run_.Printer()), this); }
+void TForm1::Button6Click() { platform::RunPrintSetupDialog(printer_, this); }
 
 void TForm1::Button7Click() {
   assert(clipboard_ != nullptr);

@@ -20,6 +20,10 @@ class QTextEdit;
 class TClipboard;
 class TPreviewWindow;
 
+namespace platform {
+class QtCupsPrinter;
+}
+
 namespace ui {
 class ImageBox;
 }
@@ -29,15 +33,14 @@ class TForm1 final : public QWidget, public TSettingsView {
 
  public:
   // Builds the controls at their designed places and shows what start-up, run before any
-  // window, left in them. The form reads and changes `run` for as long as it lives.
-  explicit TForm1(RunState& run, const StartupResult& start, QWidget* parent = nullptr);
+  // window, left in them (`shown`). The form reads and changes `run` and prints on `printer`, the
+  // run's own, for as long as it lives.
+  TForm1(RunState& run, platform::QtCupsPrinter& printer, const RecordedSettingsView& shown,
+         QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Where the clipboard and preview buttons send the text; made after the form, before it shows.
   void ConnectOutputs(TPreviewWindow& previewWindow, TClipboard& clipboard);
-
-  // True when start-up printed the file handed over and the program is to end.
-  bool BatchPrinted() const { return outcome_ == StartupOutcome::kPrinted; }
 
   // TSettingsView
   void ShowFontName(std::string_view win1251Name) override;
@@ -99,12 +102,12 @@ class TForm1 final : public QWidget, public TSettingsView {
   int RadioGroup1Index() const;
 
   RunState& run_;
+  platform::QtCupsPrinter& printer_;
   TPreviewWindow* previewWindow_ = nullptr;
   TClipboard* clipboard_ = nullptr;
   QButtonGroup* orientationItems_ = nullptr;
   QFontDialog* fontDialog_ = nullptr;  // children of the form, made on first use
   QFileDialog* openDialog_ = nullptr;
-  StartupOutcome outcome_ = StartupOutcome::kShowDialog;
   bool centred_ = false;
   std::string fileNameBytes_;  // the file name last set, byte for byte
   QString fileNameShown_;      // and the text Edit3 showed for it

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "output/open_preview.h"
-#include "platform/error_report.h"
+#include "platform/qt/error_report.h"
 #include "platform/qt/plain_text_print.h"
 #include "platform/qt/print_setup.h"
 #include "platform/qt/qt_printer.h"

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,14 +12,6 @@
 #include "platform/printer.h"
 
 namespace platform {
-
-// Raised by BeginDoc of a printer that cannot draw with Qt when the canvas font is one the text
-// canvas cannot draw. Nothing has been sent to the spooler and no input read then: the program
-// that can draw with Qt may take the print over. Not an error of the print.
-class QtDrawingNeeded : public std::exception {
- public:
-  const char* what() const noexcept override { return "the canvas font can only be drawn by Qt"; }
-};
 
 class CupsPrinter : public TPrinter {
  public:

@@ -1,11 +1,12 @@
 // The error box and its copy on standard error.
-#include "platform/error_report.h"
+#include "platform/qt/error_report.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <iostream>
 
 #include "platform/app_title.h"
+#include "platform/error_report.h"
 #include "platform/exceptions.h"
 #include "platform/qt/desktop.h"
 #include "platform/qt/display.h"

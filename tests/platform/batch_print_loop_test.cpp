@@ -48,7 +48,8 @@ class BatchPrintLoopTest : public DialogTest {
   }
 
   // The batch program's own printer, without Qt.
-  Application<platform::CupsPrinter> batchRun;
+  platform::CupsPrinter batchPrinter;
+  RunState batchRun{batchPrinter};
 };
 
 TEST_F(BatchPrintLoopTest, AThousandPrintsLeakNoDescriptorsAndNoMemory) {

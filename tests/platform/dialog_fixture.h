@@ -37,6 +37,6 @@ class DialogTest : public ::testing::Test {
  protected:
   TempDir dir;
   CurrentDirectory inDir{dir.Path()};
-  Application<platform::QtCupsPrinter> run;
-  platform::QtCupsPrinter& printer = run.OwnPrinter();
+  platform::QtCupsPrinter printer;
+  RunState run{printer};
 };

@@ -57,7 +57,8 @@ class DesktopTest : public DialogTest {
  protected:
   void SetUp() override {
     dir.Write("REPORT.TXT", "a line of the report\r\n");
-    form1 = std::make_unique<TForm1>(run, RunStartup(run, {"REPORT.TXT", "menu", ""}));
+    form1 =
+        std::make_unique<TForm1>(run, printer, RunStartup(run, {"REPORT.TXT", "menu", ""}).shown);
     preview = std::make_unique<TForm2>(printer);
     form1->ConnectOutputs(*preview, clipboard);
     form1->show();

@@ -29,7 +29,7 @@ TEST_F(DosFileNameTest, DialogPrintsAndDeletesAReportWhoseNameIsNoUtf8) {
   const StartupResult start =
       RunStartup(run, {name, "", ""}, Exception("The printer did not take the whole job: test"));
   ASSERT_TRUE(start.error);
-  auto form = std::make_unique<TForm1>(run, start);
+  auto form = std::make_unique<TForm1>(run, printer, start.shown);
   EXPECT_EQ(form->FileName(), name);
   EXPECT_TRUE(form->Button4->isEnabled()) << "the file is found by its own bytes";
 

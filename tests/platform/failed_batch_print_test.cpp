@@ -40,7 +40,7 @@ TEST_F(FailedBatchPrintTest, NoPrinterLeavesTheReportAndTheRunsWordsInTheDialog)
   const StartupResult start = RunStartup(run, {"REPORT.TXT", "12", "L"});
   ::unsetenv("LPDEST");
   ASSERT_TRUE(start.error);
-  auto form = std::make_unique<TForm1>(run, start);
+  auto form = std::make_unique<TForm1>(run, printer, start.shown);
   EXPECT_EQ(form->Edit3->text().toStdString(), "REPORT.TXT");
   EXPECT_EQ(form->Edit2->text().toStdString(), "12");
   EXPECT_TRUE(form->RadioGroup1Items()->button(1)->isChecked());
@@ -61,9 +61,11 @@ TEST_F(FailedBatchPrintTest, OnlyTheReportHandedOverIsDeleted) {
   const std::string other = dir.Write("OTHER.TXT", "other\r\n");
   TForm2 preview(printer);
   platform::QtClipboard clipboard;
-  auto form = std::make_unique<TForm1>(
-      run, RunStartup(run, {"REPORT.TXT", "", ""},
-                      Exception("The printer did not accept the job: refused")));
+  auto form =
+      std::make_unique<TForm1>(run, printer,
+                               RunStartup(run, {"REPORT.TXT", "", ""},
+                                          Exception("The printer did not accept the job: refused"))
+                                   .shown);
   form->ConnectOutputs(preview, clipboard);
   ASSERT_TRUE(run.BatchMode);
 

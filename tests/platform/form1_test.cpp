@@ -47,9 +47,13 @@ void ConfirmFont(std::function<void(QFontDialog*, QFont&)> change) {
 class Form1Test : public DialogTest {
  protected:
   std::unique_ptr<TForm1> Open(const CommandLine& words = {}) {
-    auto form = std::make_unique<TForm1>(run, RunStartup(run, words));
-    return form;
+    const StartupResult start = RunStartup(run, words);
+    started = start.outcome;
+    return std::make_unique<TForm1>(run, printer, start.shown);
   }
+
+  // The road the last start-up took.
+  StartupOutcome started = StartupOutcome::kShowDialog;
 };
 
 TEST_F(Form1Test, ComponentsSitAtTheirDesignedPlacesInCreationOrder) {
@@ -212,7 +216,7 @@ TEST_F(Form1Test, StartUpShowsTheSettingsAndWhetherTheFileIsReady) {
     run.Settings = TSettingsRec{};
     auto form = Open(c.words);
     SCOPED_TRACE(c.words.fileName);
-    EXPECT_FALSE(form->BatchPrinted());
+    EXPECT_NE(started, StartupOutcome::kPrinted);
     EXPECT_FALSE(run.BatchMode);
     EXPECT_EQ(form->Edit3->text().toStdString(), c.words.fileName);
     EXPECT_EQ(form->Button4->isEnabled(), c.ready);

@@ -50,8 +50,8 @@ class Form2Test : public ::testing::Test {
   }
 
   TempDir dir;
-  Application<platform::QtCupsPrinter> run;
-  platform::QtCupsPrinter& printer = run.OwnPrinter();
+  platform::QtCupsPrinter printer;
+  RunState run{printer};
   platform::QtClipboard clipboard;
   TForm2 form{printer};
 };
@@ -151,7 +151,7 @@ TEST_F(Form2Test, ResizeKeepsTheTextControlToTheWindowWithAHeightFloor) {
 TEST_F(Form2Test, MissingFileGivesTheErrorAndNoWindow) {
   const std::string report = dir.Write("REPORT.TXT", "text\r\n");
   const CurrentDirectory inDir(dir.Path());
-  TForm1 form1(run, RunStartup(run, {"REPORT.TXT", "menu", ""}));
+  TForm1 form1(run, printer, RunStartup(run, {"REPORT.TXT", "menu", ""}).shown);
   form1.ConnectOutputs(form, clipboard);
   ASSERT_TRUE(form1.Button8->isEnabled());
   fs::remove(report);

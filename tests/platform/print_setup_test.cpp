@@ -75,7 +75,7 @@ class PrintSetupTest : public DialogTest {
 };
 
 TEST_F(PrintSetupTest, ChosenQueueTakesTheNextPrintsAndCancelChangesNothing) {
-  TForm1 form(run, RunStartup(run, {"REPORT.TXT", "menu", ""}));
+  TForm1 form(run, printer, RunStartup(run, {"REPORT.TXT", "menu", ""}).shown);
   ASSERT_TRUE(form.Button4->isEnabled());
   OnModal("QPrintDialog", [](QWidget* dialog) {
     dialog->findChild<QComboBox*>(QStringLiteral("printers"))->setCurrentIndex(1);
@@ -93,7 +93,7 @@ TEST_F(PrintSetupTest, ChosenQueueTakesTheNextPrintsAndCancelChangesNothing) {
 }
 
 TEST_F(PrintSetupTest, OrientationChosenThereHoldsUntilTheNextOrientationOrFontChange) {
-  TForm1 form(run, RunStartup(run, {"REPORT.TXT", "menu", ""}));
+  TForm1 form(run, printer, RunStartup(run, {"REPORT.TXT", "menu", ""}).shown);
   ChooseInSetupDialog(QStringLiteral("capture"), true);
   form.Button6->click();
   EXPECT_EQ(printer.Orientation(), TPrinterOrientation::poLandscape);
@@ -155,7 +155,7 @@ class PrintSetupOptionsTest : public PrintSetupTest,
 TEST_P(PrintSetupOptionsTest, ChoiceReachesTheJobAtTheScheduler) {
   const JobOptionRow& row = GetParam();
   AddDuplexQueue();
-  TForm1 form(run, RunStartup(run, {"REPORT.TXT", "menu", ""}));
+  TForm1 form(run, printer, RunStartup(run, {"REPORT.TXT", "menu", ""}).shown);
   OnModal("QPrintDialog", [&row](QWidget* dialog) {
     auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
     printers->setCurrentIndex(printers->findText(QString::fromLatin1(row.queue)));
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(PrintSetupTest, PrintToFileWritesTheJobsPdfThereAndNothingToTheScheduler) {
-  TForm1 form(run, RunStartup(run, {"REPORT.TXT", "menu", ""}));
+  TForm1 form(run, printer, RunStartup(run, {"REPORT.TXT", "menu", ""}).shown);
   const fs::path pdf = fs::path(dir.Path()) / "отчёт.pdf";
   OnModal("QPrintDialog", [&pdf](QWidget* dialog) {
     auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
@@ -218,7 +218,7 @@ TEST_F(PrintSetupTest, PrintToFileWritesTheJobsPdfThereAndNothingToTheScheduler)
 
 TEST_F(PrintSetupTest, OptionsKestorDoesNotHonourAreNotOffered) {
   AddDuplexQueue();
-  TForm1 form(run, RunStartup(run, {"REPORT.TXT", "menu", ""}));
+  TForm1 form(run, printer, RunStartup(run, {"REPORT.TXT", "menu", ""}).shown);
   OnModal("QPrintDialog", [](QWidget* dialog) {
     auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
     printers->setCurrentIndex(printers->findText(QString::fromLatin1(kDuplexQueue)));

@@ -43,6 +43,7 @@ struct RecordingPrinter final : TPrinter {
   bool Printing() const override { return printing; }
   void BeginDoc() override {
     if (printing) throw EPrinter("Printing in progress");
+    if (qtDrawingNeeded) throw platform::QtDrawingNeeded();
     printing = true;
     calls.push_back({"begin"});
   }
@@ -83,6 +84,7 @@ struct RecordingPrinter final : TPrinter {
   bool printing = false;
   bool refuseJob = false;
   bool noPrinter = false;
+  bool qtDrawingNeeded = false;  // the face is one only Qt draws
   int width = 1000;
   int height = 1000;
   TTextMetric metric{48, 10};  // a line with text is 48 + 2 = 50 high; TAB stops every 80

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <ostream>
 
 #include "output/print_file.h"
 #include "platform/exceptions.h"
 #include "recording_printer.h"
 #include "settings/settings.h"
+#include "support/row_name.h"
 #include "support/throws_message.h"
 #include "temp_dir.h"
 
@@ -208,5 +211,102 @@ TEST_F(StartupTest, HandedOverPrintErrorIsRaisedInPlaceOfThePrint) {
   EXPECT_EQ(view.fileName, "REPORT.TXT");
   EXPECT_TRUE(std::filesystem::exists(report));
 }
+
+// Each road out of start-up, decided there once, with the error that stopped it as the error
+// report gives it: its message and the detail behind it.
+struct RoadRow {
+  const char* name;
+  CommandLine words{"REPORT.TXT", "", ""};
+  bool reportThere = true;  // whether REPORT.TXT is there when start-up runs
+  bool noPrinter = false;
+  bool refuseJob = false;
+  bool qtDrawingNeeded = false;
+  std::optional<Exception> handedOver = std::nullopt;  // the print error handed over to it
+  StartupOutcome outcome = StartupOutcome::kShowDialog;
+  const char* message = nullptr;  // of the error on the road; none when null
+  const char* detail = "";
+  bool batchMode = false;
+};
+
+void PrintTo(const RoadRow& row, std::ostream* os) { *os << row.name; }
+
+const Exception kHandedOver("Printer selected is not valid", "destination gone");
+
+const RoadRow kRoads[] = {
+    {.name = "nothing named", .words = {"", "", ""}, .reportThere = false},
+    {.name = "menu", .words = {"REPORT.TXT", "menu", ""}},
+    {.name = "report printed", .outcome = StartupOutcome::kPrinted, .batchMode = true},
+    {.name = "bad size word",
+     .words = {"REPORT.TXT", "1x", ""},
+     .outcome = StartupOutcome::kFailed,
+     .message = "'1X' is not a valid integer value"},
+    {.name = "no printer and no report",
+     .words = {"", "", ""},
+     .reportThere = false,
+     .noPrinter = true,
+     .outcome = StartupOutcome::kFailed,
+     .message = "There is no default printer currently selected"},
+    {.name = "no printer for the report",
+     .noPrinter = true,
+     .outcome = StartupOutcome::kPrintFailed,
+     .message = "There is no default printer currently selected",
+     .batchMode = true},
+    {.name = "job refused",
+     .refuseJob = true,
+     .outcome = StartupOutcome::kPrintFailed,
+     .message = "The printer did not accept the job: refused",
+     .batchMode = true},
+    {.name = "face only Qt draws",
+     .qtDrawingNeeded = true,
+     .outcome = StartupOutcome::kQtDrawingNeeded,
+     .message = "the canvas font can only be drawn by Qt",
+     .batchMode = true},
+    {.name = "print error handed over",
+     .handedOver = kHandedOver,
+     .outcome = StartupOutcome::kPrintFailed,
+     .message = "Printer selected is not valid",
+     .detail = "destination gone",
+     .batchMode = true},
+    {.name = "print error handed over and report gone",
+     .reportThere = false,
+     .handedOver = kHandedOver,
+     .outcome = StartupOutcome::kFailed,
+     .message = "Printer selected is not valid",
+     .detail = "destination gone"},
+};
+
+class StartupRoadTest : public ::testing::TestWithParam<RoadRow> {
+ protected:
+  TempDir dir;
+  CurrentDirectory inDir{dir.Path()};
+  RecordingPrinter printer;
+  RunState run{printer};
+};
+
+TEST_P(StartupRoadTest, StartUpNamesItsRoadAndCarriesTheErrorAsReported) {
+  const RoadRow& row = GetParam();
+  const std::filesystem::path report = dir.Path() / "REPORT.TXT";
+  if (row.reportThere) dir.Write("REPORT.TXT", "line\r\n");
+  printer.noPrinter = row.noPrinter;
+  printer.refuseJob = row.refuseJob;
+  printer.qtDrawingNeeded = row.qtDrawingNeeded;
+  const StartupResult start = RunStartup(run, row.words, row.handedOver);
+  EXPECT_EQ(start.outcome, row.outcome);
+  if (row.message == nullptr) {
+    EXPECT_FALSE(start.error.has_value());
+  } else {
+    ASSERT_TRUE(start.error);
+    EXPECT_STREQ(start.error->what(), row.message);
+    EXPECT_EQ(start.error->Detail(), row.detail);
+  }
+  EXPECT_EQ(run.BatchMode, row.batchMode);
+  const bool printed = row.outcome == StartupOutcome::kPrinted;
+  if (row.reportThere) {
+    EXPECT_EQ(std::filesystem::exists(report), !printed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StartupRoadTest, ::testing::ValuesIn(kRoads),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 }  // namespace

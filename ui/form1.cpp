@@ -68,6 +68,32 @@ class NoAutoSelectEdit final : public QLineEdit {
   }
 };
 
+// A field's exit: raises `exited` when the focus leaves the field for another control of its
+// window. Another window taking over (a menu, the error box, a switch of windows) is no exit.
+class ExitWatch final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ExitWatch(QLineEdit* field) : QObject(field), field_(field) {
+    field->installEventFilter(this);
+  }
+
+ signals:
+  void exited();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == field_ && event->type() == QEvent::FocusOut) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) emit exited();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QLineEdit* field_;
+};
+
 void SetTextIfChanged(QLineEdit* edit, const QString& text) {
   if (edit->text() != text) edit->setText(text);
 }
@@ -117,6 +143,13 @@ void TForm1::ConnectOutputs(TPreviewWindow& previewWindow, TClipboard& clipboard
   clipboard_ = &clipboard;
 }
 
+template <typename Control, typename Signal, typename... Args>
+void TForm1::ConnectHandler(Control* control, Signal signal, void (TForm1::*handler)(Args...)) {
+  connect(control, signal, this, [this, handler](Args... args) {
+    platform::RunReported([&] { (this->*handler)(args...); });
+  });
+}
+
 void TForm1::CreateComponents() {
   Q_INIT_RESOURCE(kestor);
   ui::InstallDialogFontSubstitute();
@@ -127,24 +160,21 @@ void TForm1::CreateComponents() {
   setFont(ui::DesignFont(px, 11));
   Whiten(this);
 
-  auto button = [&](const char* caption, QRect place) {
-    auto* b = new QPushButton(Utf8(caption), this);
-    b->setGeometry(place);
+  // A control at its place: left, top, width and height in designed pixels.
+  auto place = [&](auto* control, const QRect& designed) {
+    control->setGeometry(px.Rect(designed.x(), designed.y(), designed.width(), designed.height()));
+    return control;
+  };
+  auto label = [&](const char* caption, const QRect& designed) {
+    return place(new QLabel(Utf8(caption), this), designed);
+  };
+  auto button = [&](const char* caption, const QRect& designed, void (TForm1::*handler)()) {
+    auto* b = place(new QPushButton(Utf8(caption), this), designed);
+    ConnectHandler(b, &QPushButton::clicked, handler);
     return b;
   };
-  auto edit = [&](QRect place) {
-    auto* e = new QLineEdit(this);
-    e->setGeometry(place);
-    return e;
-  };
-  auto label = [&](const char* caption, QRect place) {
-    auto* l = new QLabel(Utf8(caption), this);
-    l->setGeometry(place);
-    return l;
-  };
-  auto memo = [&](const QString& text, QRect place, bool readOnly) {
-    auto* m = new QTextEdit(this);
-    m->setGeometry(place);
+  auto memo = [&](const QString& text, const QRect& designed, bool readOnly) {
+    auto* m = place(new QTextEdit(this), designed);
     m->setAcceptRichText(false);
     m->setFrameShape(QFrame::NoFrame);
     m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -160,15 +190,15 @@ void TForm1::CreateComponents() {
     return m;
   };
 
-  // Creation order is stacking order: each control lies above those made before it.
-  Image1 = new ui::ImageBox(QPixmap(QStringLiteral(":/images/logo.bmp")), px.Factor(), this);
-  Image1->setGeometry(px.Rect(16, 8, 57, 73));
-  Image1->onClick = [this] { platform::RunReported([this] { Image1Click(); }); };
-  Label1 = label("отступ", px.Rect(8, 125, 33, 13));
-  Label2 = label("слева", px.Rect(8, 137, 30, 13));
+  // Each control in a row of its own: member, caption, place and handler, with its own setup
+  // after it. Creation order is stacking order: each control lies above those made before it.
+  Image1 = place(new ui::ImageBox(QPixmap(QStringLiteral(":/images/logo.bmp")), px.Factor(), this),
+                 {16, 8, 57, 73});
+  ConnectHandler(Image1, &ui::ImageBox::clicked, &TForm1::Image1Click);
+  Label1 = label("отступ", {8, 125, 33, 13});
+  Label2 = label("слева", {8, 137, 30, 13});
 
-  Panel1 = new QFrame(this);
-  Panel1->setGeometry(px.Rect(0, 190, 209, 41));
+  Panel1 = place(new QFrame(this), {0, 190, 209, 41});
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setLineWidth(1);
   Panel1->setAutoFillBackground(true);
@@ -176,20 +206,12 @@ void TForm1::CreateComponents() {
   face.setColor(QPalette::Window, face.color(QPalette::Button));
   Panel1->setPalette(face);
 
-  Button7 = button("В буфер", px.Rect(144, 200, 57, 25));
-  Button8 = button("Просмотр", px.Rect(8, 200, 57, 25));
-  connect(Button7, &QPushButton::clicked, this,
-          [this] { platform::RunReported([this] { Button7Click(); }); });
-  connect(Button8, &QPushButton::clicked, this,
-          [this] { platform::RunReported([this] { Button8Click(); }); });
-  Button3 = button("запись", px.Rect(144, 128, 57, 24));
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  Button1 = button("шрифт", px.Rect(8, 96, 49, 25));
-  connect(Button1, &QPushButton::clicked, this,
-          [this] { platform::RunReported([this] { Button1Click(); }); });
+  Button7 = button("В буфер", {144, 200, 57, 25}, &TForm1::Button7Click);
+  Button8 = button("Просмотр", {8, 200, 57, 25}, &TForm1::Button8Click);
+  Button3 = button("запись", {144, 128, 57, 24}, &TForm1::Button3Click);
+  Button1 = button("шрифт", {8, 96, 49, 25}, &TForm1::Button1Click);
 
-  RadioGroup1 = new QGroupBox(Utf8("расположение листа"), this);
-  RadioGroup1->setGeometry(px.Rect(78, 32, 123, 57));
+  RadioGroup1 = place(new QGroupBox(Utf8("расположение листа"), this), {78, 32, 123, 57});
   Whiten(RadioGroup1);
   orientationItems_ = new QButtonGroup(this);
   const char* items[] = {" портрет", " пейзаж"};
@@ -200,43 +222,35 @@ void TForm1::CreateComponents() {
     orientationItems_->addButton(item, i);
   }
   orientationItems_->button(0)->setChecked(true);
-  connect(orientationItems_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-    if (checked) platform::RunReported([this] { RadioGroup1Click(); });
-  });
+  ConnectHandler(orientationItems_, &QButtonGroup::idToggled, &TForm1::RadioGroup1Toggled);
 
-  Button4 = button("Печать", px.Rect(72, 197, 65, 30));
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  Edit1 = new NoAutoSelectEdit(this);
-  Edit1->setGeometry(px.Rect(64, 104, 113, 21));
+  Button4 = button("Печать", {72, 197, 65, 30}, &TForm1::Button4Click);
+
+  Edit1 = place(new NoAutoSelectEdit(this), {64, 104, 113, 21});
   Edit1->setReadOnly(true);
   Edit1->setFrame(false);
-  Edit2 = edit(px.Rect(184, 104, 17, 21));
+  Edit2 = place(new QLineEdit(this), {184, 104, 17, 21});
   Edit2->setReadOnly(true);
   Edit2->setFrame(false);
-  Button5 = button("файл", px.Rect(8, 163, 41, 25));
-  connect(Button5, &QPushButton::clicked, this,
-          [this] { platform::RunReported([this] { Button5Click(); }); });
-  Edit3 = edit(px.Rect(56, 165, 145, 21));
-  connect(Edit3, &QLineEdit::textChanged, this,
-          [this] { platform::RunReported([this] { Edit3Change(); }); });
 
-  BitBtn1 = button("?", px.Rect(184, 8, 17, 17));
+  Button5 = button("файл", {8, 163, 41, 25}, &TForm1::Button5Click);
+
+  Edit3 = place(new QLineEdit(this), {56, 165, 145, 21});
+  ConnectHandler(Edit3, &QLineEdit::textChanged, &TForm1::Edit3Change);
+
+  BitBtn1 = button("?", {184, 8, 17, 17}, &TForm1::BitBtn1Click);
   BitBtn1->setFont(ui::DesignFont(px, 13, true));
-  connect(BitBtn1, &QPushButton::clicked, this,
-          [this] { platform::RunReported([this] { BitBtn1Click(); }); });
 
-  Edit4 = edit(px.Rect(48, 129, 20, 21));
+  Edit4 = place(new QLineEdit(this), {48, 129, 20, 21});
   Edit4->setValidator(new TypingLimit(2, Edit4));
   Edit4->setText(QStringLiteral("0"));
-  Edit4->installEventFilter(this);
-  Button6 = button("принтер...", px.Rect(72, 128, 65, 24));
-  connect(Button6, &QPushButton::clicked, this,
-          [this] { platform::RunReported([this] { Button6Click(); }); });
+  ConnectHandler(new ExitWatch(Edit4), &ExitWatch::exited, &TForm1::Edit4Change);
 
-  Memo2 = memo(ui::InformationText(), px.Rect(0, 96, 209, 137), true);
-  Memo1 = memo(ui::HelpText(), px.Rect(0, 32, 209, 201), false);
-  connect(Memo1, &QTextEdit::textChanged, this,
-          [this] { platform::RunReported([this] { Memo1Change(); }); });
+  Button6 = button("принтер...", {72, 128, 65, 24}, &TForm1::Button6Click);
+
+  Memo2 = memo(ui::InformationText(), {0, 96, 209, 137}, true);
+  Memo1 = memo(ui::HelpText(), {0, 32, 209, 201}, false);
+  ConnectHandler(Memo1, &QTextEdit::textChanged, &TForm1::Memo1Change);
 }
 
 void TForm1::SetTabOrder() {
@@ -268,18 +282,6 @@ void TForm1::showEvent(QShowEvent* event) {
     }
   }
   QWidget::showEvent(event);
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit4 && event->type() == QEvent::FocusOut) {
-    // Only the focus moving to another control leaves the field; another window taking over
-    // (a menu, the error box, a switch of windows) does not.
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-      platform::RunReported([this] { Edit4Change(); });
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 QFontDialog* TForm1::FontDialog1() {
@@ -364,11 +366,14 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button3Click() {
-  // A save that fails keeps the dialog open, so the user's choices are not lost with it.
-  platform::RunReported([this] {
-    SaveSettings(run_.Settings);
-    close();
-  });
+  // A save that fails raises before the close: the dialog stays open, with the user's choices.
+  SaveSettings(run_.Settings);
+  close();
+}
+
+void TForm1::RadioGroup1Toggled(int, bool checked) {
+  // Choosing an item toggles two: the one left and the one chosen. The group's click is the second.
+  if (checked) RadioGroup1Click();
 }
 
 void TForm1::RadioGroup1Click() {
@@ -378,7 +383,7 @@ void TForm1::RadioGroup1Click() {
 
 void TForm1::Button4Click() {
   if (Edit3->text().isEmpty()) return;
-  platform::RunReported([this] { PrintFile(run_.Request(FileName()), printer_); });
+  PrintFile(run_.Request(FileName()), printer_);
 }
 
 void TForm1::Edit3Change() { ApplyFileReadyRule(); }
@@ -433,3 +438,5 @@ void TForm1::Button8Click() {
   assert(previewWindow_ != nullptr);
   OpenPreview(run_.Request(FileName()), run_.Settings, *previewWindow_);
 }
+
+#include "form1.moc"

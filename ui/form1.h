@@ -51,44 +51,50 @@ class TForm1 final : public QWidget, public TSettingsView {
   void SetFileName(const std::string& localName) override;
   std::string FileName() const override;
 
-  // The components, in their declared order. The dialogs are made on first use, so a batch
-  // print never pays for them.
-  QPushButton* Button3 = nullptr;
+  // The components, in their declared order, each with its caption or what it shows. The dialogs
+  // are made on first use, so a batch print never pays for them.
+  QPushButton* Button3 = nullptr;  // «запись»
   QFontDialog* FontDialog1();
-  QPushButton* Button1 = nullptr;
-  ui::ImageBox* Image1 = nullptr;
-  QGroupBox* RadioGroup1 = nullptr;
-  QPushButton* Button4 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QLineEdit* Edit2 = nullptr;
+  QPushButton* Button1 = nullptr;    // «шрифт»
+  ui::ImageBox* Image1 = nullptr;    // the logo
+  QGroupBox* RadioGroup1 = nullptr;  // «расположение листа»
+  QPushButton* Button4 = nullptr;    // «Печать»
+  QLineEdit* Edit1 = nullptr;        // the font's face
+  QLineEdit* Edit2 = nullptr;        // the font's size
   QFileDialog* OpenDialog1();
-  QPushButton* Button5 = nullptr;
-  QLineEdit* Edit3 = nullptr;
-  QTextEdit* Memo1 = nullptr;
-  QPushButton* BitBtn1 = nullptr;
-  QTextEdit* Memo2 = nullptr;
-  QLineEdit* Edit4 = nullptr;
-  QLabel* Label1 = nullptr;
-  QPushButton* Button6 = nullptr;
-  QLabel* Label2 = nullptr;
-  QPushButton* Button7 = nullptr;
-  QPushButton* Button8 = nullptr;
-  QFrame* Panel1 = nullptr;
+  QPushButton* Button5 = nullptr;  // «файл»
+  QLineEdit* Edit3 = nullptr;      // the file name
+  QTextEdit* Memo1 = nullptr;      // the help text
+  QPushButton* BitBtn1 = nullptr;  // «?»
+  QTextEdit* Memo2 = nullptr;      // the information text
+  QLineEdit* Edit4 = nullptr;      // the left indent
+  QLabel* Label1 = nullptr;        // «отступ»
+  QPushButton* Button6 = nullptr;  // «принтер...»
+  QLabel* Label2 = nullptr;        // «слева»
+  QPushButton* Button7 = nullptr;  // «В буфер»
+  QPushButton* Button8 = nullptr;  // «Просмотр»
+  QFrame* Panel1 = nullptr;        // the face under the three command buttons
 
   // The orientation group's items: " портрет" (0) and " пейзаж" (1).
   QButtonGroup* RadioGroup1Items() const { return orientationItems_; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void CreateComponents();
   void SetTabOrder();
 
+  // Connects a control's signal to its handler through the error report: whatever error leaves
+  // the handler is reported, and the dialog goes on. The handler takes the signal's arguments or
+  // none of them.
+  template <typename Control, typename Signal, typename... Args>
+  void ConnectHandler(Control* control, Signal signal, void (TForm1::*handler)(Args...));
+
   void Button1Click();
   void Button3Click();
   void RadioGroup1Click();
+  void RadioGroup1Toggled(int item, bool checked);
   void Button4Click();
   void Edit3Change();
   void Button5Click();

@@ -23,9 +23,8 @@ void ImageBox::paintEvent(QPaintEvent*) {
 }
 
 void ImageBox::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-      onClick) {
-    onClick();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    emit clicked();
   }
 }
 

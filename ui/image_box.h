@@ -3,7 +3,6 @@
 
 #include <QPixmap>
 #include <QWidget>
-#include <functional>
 
 namespace ui {
 
@@ -12,7 +11,9 @@ class ImageBox final : public QWidget {
 
  public:
   ImageBox(const QPixmap& picture, double scale, QWidget* parent);
-  std::function<void()> onClick;
+
+ signals:
+  void clicked();  // a left click released over the picture
 
  protected:
   void paintEvent(QPaintEvent* event) override;

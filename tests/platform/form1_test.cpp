@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -440,6 +441,25 @@ TEST_F(Form1Test, FailedSaveIsReportedAndKeepsTheDialogOpen) {
   form->Button3->click();  // the cause gone, the same save goes through and closes
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(fs::file_size(dir.Path() / kSettingsFileName), TSettingsRec::kSize);
+}
+
+// Choosing an item unchecks the other one: the group's click runs once for the choice, so a
+// printer that refuses the orientation is reported once, not once for each item toggled.
+TEST_F(Form1Test, ChoosingAnOrientationRunsTheGroupsClickOnce) {
+  ::setenv("LPDEST", "ghost", 1);  // no printer to take the orientation
+  auto form = Open();
+  form->show();
+  testing::internal::CaptureStderr();
+  form->RadioGroup1Items()->button(1)->click();
+  const std::string report = testing::internal::GetCapturedStderr();
+  ::unsetenv("LPDEST");
+  const std::string refusal = "kestor: There is no default printer currently selected.";
+  std::size_t reports = 0;
+  for (auto at = report.find(refusal); at != std::string::npos; at = report.find(refusal, at + 1)) {
+    ++reports;
+  }
+  EXPECT_EQ(reports, 1u) << report;
+  EXPECT_TRUE(run.Settings.Landscape());
 }
 
 }  // namespace

@@ -438,5 +438,5 @@ void TForm1::Button7Click() {
 
 void TForm1::Button8Click() {
   assert(previewWindow_ != nullptr);
-  OpenPreview(run_.Request(FileName()), run_.Settings, *previewWindow_);
+  OpenPreview(run_.Request(FileName()), run_.Settings.Font(), *previewWindow_);
 }

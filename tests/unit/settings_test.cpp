@@ -160,6 +160,18 @@ TEST(SettingsRecTest, LongNameIsCutToFortyAndSparesTheGap) {
   EXPECT_EQ(rec.Bytes()[41], 0x5A);
 }
 
+// The one font the printer, the preview and the font dialog take from a damaged record: each
+// field as read, the size and style as stored, the character set by its low byte alone.
+TEST(SettingsRecTest, FontOfADamagedRecordHoldsTheFieldsAsReadAndTheCharsetsLowByte) {
+  TSettingsRec rec;
+  rec.Bytes().fill(0xAA);  // a name length above 40 and style bits above strike-out
+  rec.SetFontSize(-7);
+  rec.SetFontCharset(0x7F0001CC);
+  EXPECT_EQ(
+      rec.Font(),
+      (TextFont{.face = std::string(40, '\xAA'), .points = -7, .style = 0xAA, .charset = 0xCC}));
+}
+
 TEST_F(SettingsFileTest, FullRecordIsReadAndWrittenBackByteForByte) {
   const Bytes original = PatternFile(TSettingsRec::kSize);
   WriteFile(original);

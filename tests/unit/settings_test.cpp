@@ -11,11 +11,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/exceptions.h"
+
+// A font shown by its fields when a check fails; in the font's namespace, where the test
+// framework looks for it.
+static void PrintTo(const TextFont& font, std::ostream* os) {
+  *os << "{\"" << font.face << "\", " << font.points << " pt, style " << int{font.style}
+      << ", charset " << int{font.charset} << "}";
+}
 
 namespace {
 

@@ -74,7 +74,7 @@ struct Windows {
     run.Settings.SetLeftIndent(3);
     form2.RichEdit1->viewport()->installEventFilter(&watch);
     QObject::connect(&button8, &QPushButton::clicked,
-                     [this] { OpenPreview(run.Request(Ledger()), run.Settings, form2); });
+                     [this] { OpenPreview(run.Request(Ledger()), run.Settings.Font(), form2); });
   }
 };
 
@@ -114,14 +114,15 @@ BENCHMARK(BM_PreviewClickToShownRefill)->Unit(benchmark::kMillisecond)->UseRealT
 // Its parts: the read loop building the indented text...
 void BM_PreviewTextOnly(benchmark::State& state) {
   struct Sink final : TPreviewWindow {
-    void LoadPreview(std::string_view, std::int32_t, std::uint8_t, std::uint8_t,
-                     const std::string& text) override {
+    void LoadPreview(const TextFont&, const std::string& text) override {
       benchmark::DoNotOptimize(text.data());
     }
   } sink;
   TSettingsRec settings = TSettingsRec::Defaults();
   settings.SetLeftIndent(3);
-  for (auto _ : state) OpenPreview({.fileName = Ledger(), .leftIndent = 3}, settings, sink);
+  for (auto _ : state) {
+    OpenPreview({.fileName = Ledger(), .leftIndent = 3}, settings.Font(), sink);
+  }
 }
 BENCHMARK(BM_PreviewTextOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -131,12 +132,9 @@ void BM_PreviewDecode(benchmark::State& state) {
   struct Keep final : TPreviewWindow {
     std::string* into;
     explicit Keep(std::string* t) : into(t) {}
-    void LoadPreview(std::string_view, std::int32_t, std::uint8_t, std::uint8_t,
-                     const std::string& t) override {
-      *into = t;
-    }
+    void LoadPreview(const TextFont&, const std::string& t) override { *into = t; }
   } keep(&text);
-  OpenPreview({.fileName = Ledger(), .leftIndent = 3}, TSettingsRec::Defaults(), keep);
+  OpenPreview({.fileName = Ledger(), .leftIndent = 3}, TSettingsRec::Defaults().Font(), keep);
   for (auto _ : state) benchmark::DoNotOptimize(platform::Win1251ToQStringLf(text).size());
   state.counters["bytes"] = static_cast<double>(text.size());
 }

@@ -26,10 +26,8 @@ class CheckingPrinter final : public TPrinter {
 
   void SetTitle(std::string_view title) override { title_ = title; }
   const std::string& Title() const override { return title_; }
-  void SetFontName(std::string_view) override {}
-  void SetFontSize(std::int32_t) override {}
-  void SetFontStyle(std::uint8_t) override {}
-  void SetFontCharset(std::uint8_t) override {}
+  void SetFont(const TextFont& font) override { font_ = font; }
+  const TextFont& Font() const override { return font_; }
   void SetOrientation(TPrinterOrientation) override {}
   TPrinterOrientation Orientation() const override { return TPrinterOrientation::poPortrait; }
   bool Printing() const override { return begun_ > ended_; }
@@ -73,6 +71,7 @@ class CheckingPrinter final : public TPrinter {
   TTextMetric metric_;
   std::array<int, 256> advances_;
   std::string title_;
+  TextFont font_;
   std::string drawn_;
   int begun_ = 0;
   int ended_ = 0;

@@ -8,12 +8,33 @@
 #include <string>
 #include <string_view>
 
-// The canvas font's style bits.
-inline constexpr std::uint8_t kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4,
-                              kStyleStrikeOut = 8;
+// A font's style bits, as the settings record stores them.
+enum TFontStyleBit : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // A font keeps at most this many characters of its face name.
 inline constexpr std::size_t kMaxFaceLength = 31;
+// Larger sizes are drawn at this size, which is larger than any page.
+inline constexpr int kMaxDrawnPoints = 1000;
+
+// A font as the settings give it to the printer, the preview and the font dialog. The face is in
+// Windows-1251 bytes and the size in points as stored (a damaged record may hold any); the
+// character set is carried along although the fonts here have none.
+struct TextFont {
+  std::string face{};
+  std::int32_t points = 0;
+  std::uint8_t style = 0;  // TFontStyleBit bits
+  std::uint8_t charset = 0;
+
+  bool Has(TFontStyleBit bit) const { return (style & bit) != 0; }
+  // The point size the font is drawn at: sizes below 1 point take the default 10 points, sizes
+  // above kMaxDrawnPoints are drawn at kMaxDrawnPoints.
+  int DrawnPointSize() const {
+    if (points < 1) return 10;
+    return points > kMaxDrawnPoints ? kMaxDrawnPoints : static_cast<int>(points);
+  }
+
+  friend bool operator==(const TextFont&, const TextFont&) = default;
+};
 
 enum class TPrinterOrientation { poPortrait, poLandscape };
 
@@ -32,11 +53,8 @@ class TPrinter {
   virtual const std::string& Title() const = 0;
 
   // Canvas font. An empty face keeps the face; a longer face keeps its first 31 characters.
-  virtual void SetFontName(std::string_view face) = 0;
-  virtual void SetFontSize(std::int32_t points) = 0;
-  // Bit 0 bold, bit 1 italic, bit 2 underline, bit 3 strike-out.
-  virtual void SetFontStyle(std::uint8_t style) = 0;
-  virtual void SetFontCharset(std::uint8_t charset) = 0;
+  virtual void SetFont(const TextFont& font) = 0;
+  virtual const TextFont& Font() const = 0;
 
   // Selects the default printer when none is chosen yet; raises EPrinter when there is none.
   virtual void SetOrientation(TPrinterOrientation orientation) = 0;

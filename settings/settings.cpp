@@ -64,6 +64,13 @@ void TSettingsRec::SetFontStyle(std::uint8_t style) { bytes_[kFontStyle] = style
 std::int32_t TSettingsRec::FontCharset() const { return GetInt32(bytes_, kFontCharset); }
 void TSettingsRec::SetFontCharset(std::int32_t charset) { PutInt32(bytes_, kFontCharset, charset); }
 
+TextFont TSettingsRec::Font() const {
+  return {.face = FontName(),
+          .points = FontSize(),
+          .style = FontStyle(),
+          .charset = static_cast<std::uint8_t>(FontCharset() & 0xFF)};
+}
+
 bool TSettingsRec::Landscape() const { return bytes_[kLandscape] != 0; }
 void TSettingsRec::SetLandscape(bool landscape) { bytes_[kLandscape] = landscape ? 1 : 0; }
 

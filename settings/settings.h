@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-// Font style bits as stored in the record.
-enum TFontStyleBit : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+#include "platform/printer.h"
 
 // The settings held in exactly the bytes of KESTOR.SES (little-endian, gaps kept as loaded).
 class TSettingsRec {
@@ -26,6 +25,9 @@ class TSettingsRec {
   void SetFontStyle(std::uint8_t style);
   std::int32_t FontCharset() const;
   void SetFontCharset(std::int32_t charset);
+  // The four font fields as one font; its character set is the low byte of FontCharset, the
+  // only part any reader uses.
+  TextFont Font() const;
   bool Landscape() const;
   void SetLandscape(bool landscape);
   std::int32_t LeftIndent() const;

@@ -12,12 +12,9 @@
 void ApplySettings(const RunState& run, TSettingsView& dialog) {
   const TSettingsRec& settings = run.Settings;
   TPrinter& printer = run.Printer();
-  printer.SetFontName(settings.FontName());
+  printer.SetFont(settings.Font());
   dialog.ShowFontName(settings.FontName());
-  printer.SetFontSize(settings.FontSize());
   dialog.ShowFontSize(settings.FontSize());
-  printer.SetFontStyle(settings.FontStyle());
-  printer.SetFontCharset(static_cast<std::uint8_t>(settings.FontCharset() & 0xFF));
   printer.SetOrientation(settings.Landscape() ? TPrinterOrientation::poLandscape
                                               : TPrinterOrientation::poPortrait);
   dialog.SelectOrientation(settings.Landscape() ? 1 : 0);

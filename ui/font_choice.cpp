@@ -3,17 +3,14 @@
 
 #include <cmath>
 
-#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_font.h"
 #include "platform/win1251.h"
 #include "settings/settings.h"
 
 namespace ui {
 
 QFont FontFromSettings(const TSettingsRec& settings) {
-  QFont font(platform::Win1251ToQString(settings.FontName()));
-  if (settings.FontSize() > 0) font.setPointSize(settings.FontSize());
-  platform::SetFontStyle(font, settings.FontStyle());
-  return font;
+  return platform::ToQFont(settings.Font(), platform::FontReading::kStored);
 }
 
 std::optional<std::uint8_t> CharsetOfWritingSystem(QFontDatabase::WritingSystem system) {

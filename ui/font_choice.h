@@ -10,7 +10,8 @@ class TSettingsRec;
 
 namespace ui {
 
-// The settings' face, size, style (and nothing of the character set, which Qt fonts lack).
+// The settings' face, size, style (and nothing of the character set, which Qt fonts lack), as
+// they hold them.
 QFont FontFromSettings(const TSettingsRec& settings);
 
 // The Windows character set that stands for a writing system, where one does.

@@ -436,7 +436,7 @@ void TForm1::Button7Click() {
 
 void TForm1::Button8Click() {
   assert(previewWindow_ != nullptr);
-  OpenPreview(run_.Request(FileName()), run_.Settings, *previewWindow_);
+  OpenPreview(run_.Request(FileName()), run_.Settings.Font(), *previewWindow_);
 }
 
 #include "form1.moc"

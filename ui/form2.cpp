@@ -7,10 +7,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "output/open_preview.h"
+#include "output/preview_caption.h"
 #include "platform/qt/error_report.h"
 #include "platform/qt/plain_text_print.h"
 #include "platform/qt/print_setup.h"
+#include "platform/qt/qt_font.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_text.h"
 #include "platform/win1251.h"
@@ -93,22 +94,15 @@ TForm2::TForm2(platform::QtCupsPrinter& printer, QWidget* parent)
   resize(px(559), px(329));
 }
 
-void TForm2::LoadPreview(std::string_view faceName, std::int32_t size, std::uint8_t style,
-                         std::uint8_t charset, const std::string& text) {
+void TForm2::LoadPreview(const TextFont& font, const std::string& text) {
   // A window already shown stays as the user left it: not raised, activated, restored or moved.
   if (!isVisible()) {
     show();
     activateWindow();
   }
 
-  QFont font = RichEdit1->font();
-  if (!faceName.empty())
-    font.setFamily(platform::Win1251ToQString(faceName.substr(0, kMaxFaceLength)));
-  font.setStyleHint(QFont::TypeWriter);
-  platform::SetFontStyle(font, style);
-  font.setPointSize(platform::QtCupsPrinter::DrawnPointSize(size));
-  (void)charset;  // Qt fonts carry no character set
-  RichEdit1->setFont(font);
+  // The font as the printer draws it, on the control's own font, whose face an empty face keeps.
+  RichEdit1->setFont(platform::ToQFont(font, platform::FontReading::kDrawn, RichEdit1->font()));
 
   const std::string_view shown = std::string_view(text).substr(0, text.find('\0'));
   RichEdit1->setPlainText(platform::Win1251ToQStringLf(shown));

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "output/open_preview.h"
+#include "output/preview_window.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -20,8 +20,7 @@ class TForm2 final : public QWidget, public TPreviewWindow {
   explicit TForm2(platform::QtCupsPrinter& printer, QWidget* parent = nullptr);
 
   // TPreviewWindow
-  void LoadPreview(std::string_view faceName, std::int32_t size, std::uint8_t style,
-                   std::uint8_t charset, const std::string& text) override;
+  void LoadPreview(const TextFont& font, const std::string& text) override;
 
   QPlainTextEdit* RichEdit1 = nullptr;
   QPushButton* BitBtn2 = nullptr;

@@ -42,14 +42,14 @@ CupsPrinter::CupsPrinter() = default;
 
 CupsPrinter::~CupsPrinter() { Abort(); }
 
-int CupsPrinter::DrawnPointSize(std::int32_t points) {
-  if (points < 1) return 10;
-  return points > kMaxPoints ? kMaxPoints : static_cast<int>(points);
-}
-
-void CupsPrinter::SetFontName(std::string_view face) {
-  if (face.empty()) return;  // an empty face keeps the one in use
-  fontName_ = face.substr(0, kMaxFaceLength);
+void CupsPrinter::SetFont(const TextFont& font) {
+  TextFont kept = font;
+  if (kept.face.empty()) {
+    kept.face = font_.face;  // an empty face keeps the one in use
+  } else if (kept.face.size() > kMaxFaceLength) {
+    kept.face.resize(kMaxFaceLength);
+  }
+  font_ = std::move(kept);
 }
 
 void CupsPrinter::SelectDefaultPrinter() {
@@ -120,26 +120,26 @@ void CupsPrinter::BeginDoc() {
   const DestinationPaper paper = JobPaper();
   std::unique_ptr<TextJob> text;
   if (textCanvasAllowed_) {
-    text = TextJob::Prepare(FaceRequest{.family = Win1251ToUtf8(fontName_),
-                                        .points = DrawnPointSize(fontSize_),
+    text = TextJob::Prepare(FaceRequest{.family = Win1251ToUtf8(font_.face),
+                                        .points = font_.DrawnPointSize(),
                                         .dpi = paper.dpi,
-                                        .bold = (fontStyle_ & kStyleBold) != 0,
-                                        .italic = (fontStyle_ & kStyleItalic) != 0},
+                                        .bold = font_.Has(fsBold),
+                                        .italic = font_.Has(fsItalic)},
                             paper, orientation_ == TPrinterOrientation::poLandscape);
   }
   if (!text) {
-    Trace("face for \"" + Win1251ToUtf8(fontName_) + "\": not one the text canvas draws");
+    Trace("face for \"" + Win1251ToUtf8(font_.face) + "\": not one the text canvas draws");
     BeginFaceFallback();
     return;
   }
   if (Tracing()) {
-    Trace("face for \"" + Win1251ToUtf8(fontName_) + "\" " +
-          std::to_string(DrawnPointSize(fontSize_)) + " pt: " + text->Face().PostScriptName() +
+    Trace("face for \"" + Win1251ToUtf8(font_.face) + "\" " +
+          std::to_string(font_.DrawnPointSize()) + " pt: " + text->Face().PostScriptName() +
           " from " + text->Face().File() + ", " + std::to_string(text->Face().PixelSize()) +
           " px, drawn on the text canvas");
   }
-  text->Start(destination_, DocumentName(), choices_, (fontStyle_ & kStyleUnderline) != 0,
-              (fontStyle_ & kStyleStrikeOut) != 0);
+  text->Start(destination_, DocumentName(), choices_, font_.Has(fsUnderline),
+              font_.Has(fsStrikeOut));
   auto job = std::make_unique<CanvasJob>(std::move(text));
   job->dpi = paper.dpi;
   job_ = std::move(job);

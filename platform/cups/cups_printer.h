@@ -23,10 +23,8 @@ class CupsPrinter : public TPrinter {
   void SetTitle(std::string_view title) override { title_ = title; }
   const std::string& Title() const override { return title_; }
 
-  void SetFontName(std::string_view face) override;
-  void SetFontSize(std::int32_t points) override { fontSize_ = points; }
-  void SetFontStyle(std::uint8_t style) override { fontStyle_ = style; }
-  void SetFontCharset(std::uint8_t charset) override { fontCharset_ = charset; }
+  void SetFont(const TextFont& font) override;
+  const TextFont& Font() const override { return font_; }
 
   void SetOrientation(TPrinterOrientation orientation) override;
   TPrinterOrientation Orientation() const override { return orientation_; }
@@ -66,11 +64,6 @@ class CupsPrinter : public TPrinter {
   // Whether the open job is on the text canvas.
   bool OnTextCanvas() const;
 
-  // The point size the canvas font is drawn at: sizes below 1 point take the default 10
-  // points, sizes above kMaxPoints are drawn at kMaxPoints (larger than any page).
-  static constexpr int kMaxPoints = 1000;
-  static int DrawnPointSize(std::int32_t points);
-
  protected:
   // An open job on some canvas, with the device's metrics fixed at its start.
   struct Job {
@@ -102,19 +95,13 @@ class CupsPrinter : public TPrinter {
   void Open(std::unique_ptr<Job> job) { job_ = std::move(job); }
   Job* OpenJob() const { return job_.get(); }
 
-  const std::string& FontName() const { return fontName_; }
-  std::int32_t FontSize() const { return fontSize_; }
-  std::uint8_t FontStyle() const { return fontStyle_; }
-
  private:
   struct CanvasJob;
   void SelectDefaultPrinter();
 
   std::string title_;
-  std::string fontName_ = "Courier New";
-  std::int32_t fontSize_ = 10;
-  std::uint8_t fontStyle_ = 0;
-  std::uint8_t fontCharset_ = 1;  // kept for the record only: fonts here carry no character set
+  // The character set is kept for the record only: fonts here carry none.
+  TextFont font_{.face = "Courier New", .points = 10, .style = 0, .charset = 1};
   TPrinterOrientation orientation_ = TPrinterOrientation::poPortrait;
   std::string destination_;
   std::optional<DestinationPaper> chosenPaper_;  // from the print-setup dialog

@@ -15,7 +15,7 @@
 
 #include "platform/cups/cups_destination.h"
 #include "platform/exceptions.h"
-#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_font.h"
 #include "platform/trace.h"
 #include "platform/win1251.h"
 
@@ -54,10 +54,7 @@ QtCupsPrinter::QtCupsPrinter() = default;
 QtCupsPrinter::~QtCupsPrinter() { Abort(); }
 
 QFont QtCupsPrinter::CanvasFont() const {
-  QFont font(Win1251ToQString(FontName()));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setPointSize(DrawnPointSize(FontSize()));
-  platform::SetFontStyle(font, FontStyle());
+  QFont font = ToQFont(Font(), FontReading::kDrawn);
   // Runs are measured by adding up single advances, so drawing must not kern them together.
   font.setKerning(false);
   return font;
@@ -95,8 +92,8 @@ void QtCupsPrinter::BeginQtDoc() {
   job->painter.setFont(font);
   if (Tracing()) {
     const QRawFont matched = QRawFont::fromFont(font);
-    Trace("face for \"" + Win1251ToUtf8(FontName()) + "\" " +
-          std::to_string(DrawnPointSize(FontSize())) + " pt: " +
+    Trace("face for \"" + Win1251ToUtf8(Font().face) + "\" " +
+          std::to_string(Font().DrawnPointSize()) + " pt: " +
           (matched.familyName() + u' ' + matched.styleName()).toStdString() + ", drawn by Qt");
   }
   const QFontMetrics metrics(font, &writer);
@@ -114,7 +111,7 @@ void QtCupsPrinter::BeginQtDoc() {
   }
   // The glyphs of the face itself at its size on paper, placed one by one by the advance table.
   job->raw = QRawFont::fromFont(font);
-  job->raw.setPixelSize(DrawnPointSize(FontSize()) * paper.dpi / 72.0);
+  job->raw.setPixelSize(Font().DrawnPointSize() * paper.dpi / 72.0);
   const QList<quint32> glyphs = job->raw.glyphIndexesForString(all);
   for (int b = 0; b < 256 && b < glyphs.size(); ++b) {
     job->glyphs[static_cast<std::size_t>(b)] = glyphs[b];

@@ -1,7 +1,6 @@
 // Decoding Windows-1251 bytes straight into a QString.
 #include "platform/qt/qt_text.h"
 
-#include "platform/printer.h"
 #include "platform/win1251.h"
 
 namespace platform {
@@ -23,13 +22,6 @@ QString Win1251ToQStringLf(std::string_view win1251) {
   }
   text.truncate(out - text.constData());
   return text;
-}
-
-void SetFontStyle(QFont& font, std::uint8_t style) {
-  font.setBold((style & kStyleBold) != 0);
-  font.setItalic((style & kStyleItalic) != 0);
-  font.setUnderline((style & kStyleUnderline) != 0);
-  font.setStrikeOut((style & kStyleStrikeOut) != 0);
 }
 
 }  // namespace platform

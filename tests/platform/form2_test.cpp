@@ -36,7 +36,7 @@ class Form2Test : public ::testing::Test {
 
   // Fills the preview from a file of `bytes`, as "Просмотр" does.
   void Preview(const std::string& bytes) {
-    OpenPreview(run.Request(dir.Write("r.txt", bytes)), run.Settings, form);
+    OpenPreview(run.Request(dir.Write("r.txt", bytes)), run.Settings.Font(), form);
   }
 
   // Clicks the print button and gives the job the printer received, or nothing when none came.
@@ -92,8 +92,7 @@ TEST_F(Form2Test, PreviewShowsTheIndentedTextInTheSettingsFontNotThePrinters) {
   run.Settings.SetFontName("Liberation Serif");
   run.Settings.SetFontSize(14);
   run.Settings.SetFontStyle(fsItalic);
-  printer.SetFontName("DejaVu Sans");
-  printer.SetFontSize(8);
+  printer.SetFont({.face = "DejaVu Sans", .points = 8});
   Preview(
       "\x8f\xe0\xa8\xa2\xa5\xe2\r\n\r\nAB\x00"
       "CD\r\nEF"s);

@@ -61,8 +61,7 @@ TEST_F(QtPrinterTest, PendingWindowEventsRunBetweenPages) {
 }
 
 TEST_F(QtPrinterTest, CourierNewHasWindowsMetricsOnA4At600Dpi) {
-  printer.SetFontName("Courier New");
-  printer.SetFontSize(10);
+  printer.SetFont({.face = "Courier New", .points = 10});
   printer.SetOrientation(TPrinterOrientation::poPortrait);
   printer.BeginDoc();
   EXPECT_EQ(printer.Advances()['x'], 50) << "6 points at 600 dpi";

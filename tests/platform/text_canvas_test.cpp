@@ -40,9 +40,7 @@ platform::DestinationPaper A4WithMargins(int dpi) {
 class TextCanvasTest : public ::testing::Test {
  protected:
   void Use(const Face& face, bool landscape = false) {
-    printer.SetFontName(face.name);
-    printer.SetFontSize(face.points);
-    printer.SetFontStyle(face.style);
+    printer.SetFont({.face = face.name, .points = face.points, .style = face.style});
     printer.SetOrientation(landscape ? TPrinterOrientation::poLandscape
                                      : TPrinterOrientation::poPortrait);
   }

@@ -10,6 +10,7 @@
 #include "fresh_run.h"
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
+#include "output/preview_caption.h"
 #include "output/print_file.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
@@ -27,20 +28,13 @@ struct RecordingClipboard final : TClipboard {
 };
 
 struct RecordingPreview final : TPreviewWindow {
-  void LoadPreview(std::string_view face, std::int32_t size, std::uint8_t style,
-                   std::uint8_t charset, const std::string& text) override {
+  void LoadPreview(const TextFont& font, const std::string& text) override {
     ++loads;
-    lastFace = face;
-    lastSize = size;
-    lastStyle = style;
-    lastCharset = charset;
+    lastFont = font;
     lastText = text;
   }
   int loads = 0;
-  std::string lastFace;
-  std::int32_t lastSize = 0;
-  std::uint8_t lastStyle = 0;
-  std::uint8_t lastCharset = 0;
+  TextFont lastFont;
   std::string lastText;
 };
 
@@ -48,7 +42,7 @@ class ClipboardAndPreviewTest : public FreshRunTest {
  protected:
   void Copy(const std::string& fileName) { CopyToClipboard(Request(fileName), clipboard); }
   void Preview(const std::string& fileName, TPreviewWindow& window) {
-    OpenPreview(Request(fileName), settings, window);
+    OpenPreview(Request(fileName), settings.Font(), window);
   }
   void Preview(const std::string& fileName) { Preview(fileName, preview); }
 
@@ -126,10 +120,10 @@ TEST_F(ClipboardAndPreviewTest, PreviewTakesTheSettingsFont) {
   settings.SetFontCharset(0x1CC);
   Preview(dir.Write("r.txt", "A"));
   EXPECT_EQ(preview.loads, 1);
-  EXPECT_EQ(preview.lastFace, "Liberation Serif");
-  EXPECT_EQ(preview.lastSize, 14);
-  EXPECT_EQ(preview.lastStyle, fsBold | fsUnderline);
-  EXPECT_EQ(preview.lastCharset, 0xCC) << "the low 8 bits of the character set";
+  EXPECT_EQ(preview.lastFont.face, "Liberation Serif");
+  EXPECT_EQ(preview.lastFont.points, 14);
+  EXPECT_EQ(preview.lastFont.style, fsBold | fsUnderline);
+  EXPECT_EQ(preview.lastFont.charset, 0xCC) << "the low 8 bits of the character set";
 }
 
 TEST_F(ClipboardAndPreviewTest, MissingFileTouchesNeitherClipboardNorWindow) {
@@ -159,8 +153,7 @@ TEST_F(ClipboardAndPreviewTest, BatchUseDeletesTheFileBeforeThePreviewIsFilled) 
   EXPECT_FALSE(std::filesystem::exists(copied));
 
   struct CheckingPreview final : TPreviewWindow {
-    void LoadPreview(std::string_view, std::int32_t, std::uint8_t, std::uint8_t,
-                     const std::string&) override {
+    void LoadPreview(const TextFont&, const std::string&) override {
       fileWasGone = !std::filesystem::exists(file);
     }
     std::string file;

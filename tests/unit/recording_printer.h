@@ -14,12 +14,18 @@ struct RecordingPrinter final : TPrinter {
   struct Call {
     Call(std::string w, int cx = 0, int cy = 0, std::string t = {})
         : what(std::move(w)), x(cx), y(cy), text(std::move(t)) {}
-    std::string what;  // "begin", "text", "page", "end", "abort"
+    Call(std::string w, TextFont f) : what(std::move(w)), x(0), y(0), font(std::move(f)) {}
+    std::string what;  // "font", "orientation", "begin", "text", "page", "end", "abort"
     int x;
     int y;
     std::string text;
+    TextFont font;  // of "font"
     friend bool operator==(const Call&, const Call&) = default;
     friend std::ostream& operator<<(std::ostream& os, const Call& c) {
+      if (c.what == "font") {
+        return os << "font(\"" << c.font.face << "\"," << c.font.points << "," << int{c.font.style}
+                  << "," << int{c.font.charset} << ")";
+      }
       return os << c.what << "(" << c.x << "," << c.y << ",\"" << c.text << "\")";
     }
   };
@@ -28,12 +34,11 @@ struct RecordingPrinter final : TPrinter {
 
   void SetTitle(std::string_view t) override { title = t; }
   const std::string& Title() const override { return title; }
-  void SetFontName(std::string_view face) override {
-    calls.push_back({"face", 0, 0, std::string(face)});
+  void SetFont(const TextFont& f) override {
+    font = f;
+    calls.push_back({"font", f});
   }
-  void SetFontSize(std::int32_t size) override { calls.push_back({"size", size}); }
-  void SetFontStyle(std::uint8_t style) override { calls.push_back({"style", style}); }
-  void SetFontCharset(std::uint8_t charset) override { calls.push_back({"charset", charset}); }
+  const TextFont& Font() const override { return font; }
   void SetOrientation(TPrinterOrientation o) override {
     orientation = o;
     if (noPrinter) throw EPrinter("There is no default printer currently selected");
@@ -80,6 +85,7 @@ struct RecordingPrinter final : TPrinter {
   }
 
   std::string title;
+  TextFont font;
   TPrinterOrientation orientation = TPrinterOrientation::poPortrait;
   bool printing = false;
   bool refuseJob = false;

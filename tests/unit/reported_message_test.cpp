@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <ostream>
 
-#include "platform/cups/cups_printer.h"
 #include "platform/error_report.h"
+#include "platform/printer.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ const SizeRow kSizes[] = {
 class DrawnPointSizeTest : public ::testing::TestWithParam<SizeRow> {};
 
 TEST_P(DrawnPointSizeTest, DamagedSizesStayWithinBounds) {
-  EXPECT_EQ(platform::CupsPrinter::DrawnPointSize(GetParam().stored), GetParam().drawn);
+  EXPECT_EQ(TextFont{.points = GetParam().stored}.DrawnPointSize(), GetParam().drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DrawnPointSizeTest, ::testing::ValuesIn(kSizes),

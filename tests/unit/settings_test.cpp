@@ -11,11 +11,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/exceptions.h"
+
+// A font shown by its fields when a check fails; in the font's namespace, where the test
+// framework looks for it.
+static void PrintTo(const TextFont& font, std::ostream* os) {
+  *os << "{\"" << font.face << "\", " << font.points << " pt, style " << int{font.style}
+      << ", charset " << int{font.charset} << "}";
+}
 
 namespace {
 
@@ -158,6 +166,18 @@ TEST(SettingsRecTest, LongNameIsCutToFortyAndSparesTheGap) {
   rec.SetFontName(std::string(45, 'x'));
   EXPECT_EQ(rec.FontName(), std::string(40, 'x'));
   EXPECT_EQ(rec.Bytes()[41], 0x5A);
+}
+
+// The one font the printer, the preview and the font dialog take from a damaged record: each
+// field as read, the size and style as stored, the character set by its low byte alone.
+TEST(SettingsRecTest, FontOfADamagedRecordHoldsTheFieldsAsReadAndTheCharsetsLowByte) {
+  TSettingsRec rec;
+  rec.Bytes().fill(0xAA);  // a name length above 40 and style bits above strike-out
+  rec.SetFontSize(-7);
+  rec.SetFontCharset(0x7F0001CC);
+  EXPECT_EQ(
+      rec.Font(),
+      (TextFont{.face = std::string(40, '\xAA'), .points = -7, .style = 0xAA, .charset = 0xCC}));
 }
 
 TEST_F(SettingsFileTest, FullRecordIsReadAndWrittenBackByteForByte) {

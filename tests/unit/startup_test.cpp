@@ -56,12 +56,9 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, ApplySettingsPushesPrinterAndDialogInItsFixedOrder) {
   EXPECT_EQ(Start("", "12", "l"), StartupOutcome::kShowDialog);
-  EXPECT_EQ(printer.calls, (std::vector<Call>{{"face", 0, 0, "Courier New"},
+  EXPECT_EQ(printer.calls, (std::vector<Call>{{"font", TextFont{"Courier New", 12, 0, 204}},
                                               {"Edit1", 0, 0, "Courier New"},
-                                              {"size", 12},
                                               {"Edit2", 12},
-                                              {"style", 0},
-                                              {"charset", 204},
                                               {"orientation", 1},
                                               {"RadioGroup1", 1},
                                               {"ready", 0, 0, ""},
@@ -128,8 +125,9 @@ TEST_F(StartupTest, NoPrinterStopsApplySettingsAtTheOrientation) {
     printer.calls.clear();
     view.fileName.clear();
     EXPECT_THROW(FormCreate(run, words, view), EPrinter);
-    ASSERT_EQ(printer.calls.size(), 6u) << "font face, name, size, size shown, style, charset";
-    EXPECT_EQ(printer.calls.back(), (Call{"charset", 204}));
+    ASSERT_EQ(printer.calls.size(), 3u) << "the font, its face and size shown";
+    EXPECT_EQ(printer.calls.front(), (Call{"font", TextFont{"Courier New", 10, 0, 204}}));
+    EXPECT_EQ(printer.calls.back(), (Call{"Edit2", 10}));
     EXPECT_FALSE(run.BatchMode);
     EXPECT_EQ(view.fileName, "");
   }
@@ -144,12 +142,9 @@ TEST_F(StartupTest, NoPrinterForTheReportHandedOverKeepsItAndTheWordsForTheDialo
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
   EXPECT_THROW_MSG(Start("REPORT.TXT", "12", "L"), EPrinter,
                    "There is no default printer currently selected");
-  EXPECT_EQ(printer.calls, (std::vector<Call>{{"face", 0, 0, "Courier New"},
+  EXPECT_EQ(printer.calls, (std::vector<Call>{{"font", TextFont{"Courier New", 12, 0, 204}},
                                               {"Edit1", 0, 0, "Courier New"},
-                                              {"size", 12},
                                               {"Edit2", 12},
-                                              {"style", 0},
-                                              {"charset", 204},
                                               {"RadioGroup1", 1},
                                               {"ready", 0, 0, ""},
                                               {"Edit4", 0}}));

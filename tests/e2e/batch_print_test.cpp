@@ -161,19 +161,27 @@ struct KeptRow {
 void PrintTo(const KeptRow& row, std::ostream* os) { *os << row.name; }
 
 const KeptRow kKeptRows[] = {
-    {"rejecting queue", [](CupsSandbox& s) { s.Reject(); }, {"REPORT.TXT"},
+    {"rejecting queue",
+     [](CupsSandbox& s) { s.Reject(); },
+     {"REPORT.TXT"},
      [](const CupsSandbox&) -> std::string {
        return "kestor: The printer did not accept the job: Destination \"capture\" is not "
               "accepting jobs.\n";
      }},
-    {"bad size word", [](CupsSandbox&) {}, {"REPORT.TXT", "1x"},
+    {"bad size word",
+     [](CupsSandbox&) {},
+     {"REPORT.TXT", "1x"},
      [](const CupsSandbox&) -> std::string {
        return "kestor: '1X' is not a valid integer value.\n";
      }},
-    {"menu", [](CupsSandbox&) {}, {"REPORT.TXT", "MENU"},
+    {"menu",
+     [](CupsSandbox&) {},
+     {"REPORT.TXT", "MENU"},
      [](const CupsSandbox&) { return std::string(); }},
     // The cause travels with the print's error to the dialog program, which reports it.
-    {"no scheduler", [](CupsSandbox& s) { s.StopScheduler(); }, {"REPORT.TXT", "12"},
+    {"no scheduler",
+     [](CupsSandbox& s) { s.StopScheduler(); },
+     {"REPORT.TXT", "12"},
      [](const CupsSandbox& s) {
        return "kestor: There is no default printer currently selected. (the print scheduler at " +
               s.Environment().at("CUPS_SERVER") + " does not answer: ";

@@ -156,8 +156,8 @@ TEST_P(CupsConventionsMissingPrinterTest, EachMissingPrinterCauseGivesItsOwnReas
   EXPECT_TRUE(fs::exists(report));
 
   const std::string socket = (sandbox.Dir() / "cups.sock").string();
-  const std::string line = "kestor: There is no default printer currently selected. (" +
-                           row.reason(socket, env) + ")\n";
+  const std::string line =
+      "kestor: There is no default printer currently selected. (" + row.reason(socket, env) + ")\n";
   const std::size_t first = run.err.find(line);
   EXPECT_NE(first, std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("kestor: There is no default printer", first + 1), std::string::npos)

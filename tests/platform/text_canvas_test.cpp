@@ -124,8 +124,9 @@ TEST_P(TextCanvasMeasureTest, MeasuresEqualThoseOfQtForMonospacedAndProportional
 }
 
 INSTANTIATE_TEST_SUITE_P(FacesAndResolutions, TextCanvasMeasureTest,
-                         ::testing::ValuesIn(MeasureRows()),
-                         [](const auto& info) { return kestor::test::RowName(RowText(info.param)); });
+                         ::testing::ValuesIn(MeasureRows()), [](const auto& info) {
+                           return kestor::test::RowName(RowText(info.param));
+                         });
 
 // Lines wider than the page, a TAB, an LF inside a line, form feeds and enough lines for pages
 // to turn on their own.
@@ -167,7 +168,8 @@ TEST_P(TextCanvasPagesTest, SameReportGivesTheSamePagesAsQt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, TextCanvasPagesTest,
-                         ::testing::Values(Face{"Courier New", 10, 0}, Face{"Liberation Sans", 12, 4}),
+                         ::testing::Values(Face{"Courier New", 10, 0},
+                                           Face{"Liberation Sans", 12, 4}),
                          [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 // The right edge of the rightmost word on the first page, in points.
@@ -191,7 +193,8 @@ struct CanvasRow {
 // Shown by its name in test listings.
 void PrintTo(const CanvasRow& row, std::ostream* os) { *os << row.name; }
 
-class TextCanvasEdgeTest : public TextCanvasTest, public ::testing::WithParamInterface<CanvasRow> {};
+class TextCanvasEdgeTest : public TextCanvasTest,
+                           public ::testing::WithParamInterface<CanvasRow> {};
 
 TEST_P(TextCanvasEdgeTest, FullWidthLineEndsInsideThePrintableAreaOnBothCanvases) {
   printer.SetDestination("capture", A4WithMargins(600));
@@ -236,11 +239,12 @@ struct StyleRow {
 void PrintTo(const StyleRow& row, std::ostream* os) { *os << row.name; }
 
 const StyleRow kStyleRows[] = {
-    {"bold", 1, "Bold"},        {"italic", 2, "Italic"}, {"bold italic", 3, "BoldItalic"},
+    {"bold", 1, "Bold"},       {"italic", 2, "Italic"},    {"bold italic", 3, "BoldItalic"},
     {"underline", 4, nullptr}, {"strike out", 8, nullptr},
 };
 
-class TextCanvasStyleTest : public TextCanvasTest, public ::testing::WithParamInterface<StyleRow> {};
+class TextCanvasStyleTest : public TextCanvasTest,
+                            public ::testing::WithParamInterface<StyleRow> {};
 
 TEST_P(TextCanvasStyleTest, StylesPrintOnTheCanvas) {
   const StyleRow& c = GetParam();

@@ -51,7 +51,8 @@ const SizeWordRow kSizeWords[] = {
     {"minus sign", "-5", kLoadedSize, true, {}},
     {"letter A", "A", kLoadedSize, true, {}},
     {"letter L", "L", kLoadedSize, true, {}},
-    {"Cyrillic letter", "\xD0\x9C", kLoadedSize, true, {}},  // a non-ASCII first byte sorts above "9"
+    // A non-ASCII first byte sorts above "9".
+    {"Cyrillic letter", "\xD0\x9C", kLoadedSize, true, {}},
     {"largest integer", "2147483647", 2147483647, true, {}},
     {"largest integer with leading zeros", "00000000002147483647", 2147483647, true, {}},
     {"digit and letter", "1X", kLoadedSize, true, NotInteger("1X")},

@@ -138,7 +138,7 @@ struct NameLengthRow {
 void PrintTo(const NameLengthRow& row, std::ostream* os) { *os << row.name; }
 
 const NameLengthRow kNameLengths[] = {
-    {"no name", 0, 0},     {"eleven", 11, 11},        {"forty", 40, 40},
+    {"no name", 0, 0},     {"eleven", 11, 11},       {"forty", 40, 40},
     {"forty one", 41, 40}, {"two hundred", 200, 40}, {"largest byte", 255, 40},
 };
 

@@ -34,8 +34,8 @@ struct TabCase {
 void PrintTo(const TabCase& row, std::ostream* os) { *os << row.name; }
 
 const TabCase kTabCases[] = {
-    {"at the left edge", "", 80},                     // X = 0 goes to T
-    {"two short of the stop", "aaaaaaa........", 80},  // X = T - 2 = 78 goes to T
+    {"at the left edge", "", 80},                        // X = 0 goes to T
+    {"two short of the stop", "aaaaaaa........", 80},    // X = T - 2 = 78 goes to T
     {"one short of the stop", "aaaaaaa.........", 160},  // X = T - 1 = 79 goes to 2T
     {"at the stop", "aaaaaaaa", 160},                    // X = T goes to 2T
 };

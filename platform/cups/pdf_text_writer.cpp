@@ -1,6 +1,8 @@
 // The streaming text PDF: one content stream and one page object per page, the font at the end.
 #include "platform/cups/pdf_text_writer.h"
 
+#include <zlib.h>
+
 #include <array>
 #include <cstdio>
 
@@ -62,12 +64,26 @@ std::string Utf16Hex(const std::string& utf8) {
 
 }  // namespace
 
+class PdfTextWriter::Deflater {
+ public:
+  Deflater() {
+    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK)
+      throw EPrinter("The print job could not be written: the compressor failed");
+  }
+  ~Deflater() { deflateEnd(&zs); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  z_stream zs{};
+};
+
 PdfTextWriter::PdfTextWriter(Sink sink, const PdfPageSetup& setup, const FontFace& face,
                              const std::string& title)
-    : sink_(std::move(sink)), setup_(setup), face_(face), title_(title) {
-  if (deflateInit(&zs_, Z_DEFAULT_COMPRESSION) != Z_OK)
-    throw EPrinter("The print job could not be written: the compressor failed");
-  zsReady_ = true;
+    : sink_(std::move(sink)),
+      setup_(setup),
+      face_(face),
+      title_(title),
+      deflater_(std::make_unique<Deflater>()) {
   offsets_.assign(1, 0);
   Emit("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
   ReserveObject();  // the catalog
@@ -77,9 +93,7 @@ PdfTextWriter::PdfTextWriter(Sink sink, const PdfPageSetup& setup, const FontFac
   BeginPage();
 }
 
-PdfTextWriter::~PdfTextWriter() {
-  if (zsReady_) deflateEnd(&zs_);
-}
+PdfTextWriter::~PdfTextWriter() = default;
 
 int PdfTextWriter::ReserveObject() {
   offsets_.push_back(0);
@@ -111,15 +125,16 @@ void PdfTextWriter::Drain() {
 }
 
 std::string_view PdfTextWriter::Deflate(std::string_view data) {
-  deflateReset(&zs_);
-  deflated_.resize(deflateBound(&zs_, data.size()));
-  zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  zs_.avail_in = static_cast<uInt>(data.size());
-  zs_.next_out = reinterpret_cast<Bytef*>(deflated_.data());
-  zs_.avail_out = static_cast<uInt>(deflated_.size());
-  if (deflate(&zs_, Z_FINISH) != Z_STREAM_END)
+  z_stream& zs = deflater_->zs;
+  deflateReset(&zs);
+  deflated_.resize(deflateBound(&zs, data.size()));
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = reinterpret_cast<Bytef*>(deflated_.data());
+  zs.avail_out = static_cast<uInt>(deflated_.size());
+  if (deflate(&zs, Z_FINISH) != Z_STREAM_END)
     throw EPrinter("The print job could not be written: the compressor failed");
-  return std::string_view(deflated_.data(), deflated_.size() - zs_.avail_out);
+  return std::string_view(deflated_.data(), deflated_.size() - zs.avail_out);
 }
 
 void PdfTextWriter::WriteStream(int number, std::string_view dict, std::string_view data,

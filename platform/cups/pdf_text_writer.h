@@ -1,12 +1,11 @@
 // A PDF writer for pages of text in one embedded face, handing each page on as it is finished.
 #pragma once
 
-#include <zlib.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +70,10 @@ class PdfTextWriter {
   std::vector<int> pageObjects_;
   std::string content_;   // the open page
   std::string deflated_;  // the font's streams
-  z_stream zs_{};
-  bool zsReady_ = false;
+  // zlib's stream, made once per document and reset for each stream it compresses; zlib stays
+  // out of this header.
+  class Deflater;
+  std::unique_ptr<Deflater> deflater_;
   std::array<bool, 256> used_{};
   int pagesObject_ = 0;
   int fontObject_ = 0;

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/cups_sandbox.h"
+#include "support/row_name.h"
 #include "support/settings_bytes.h"
 
 namespace kestor::test {
@@ -116,70 +118,99 @@ TEST_F(BatchPrintTest, SizeOrientationAndIndentComeFromTheSettingsAndTheWords) {
 // Qt says which plugins it loads, and the dynamic loader which libraries: a batch print on the
 // text canvas maps no Qt library at all. A face only Qt can draw still prints, once, by the dialog
 // program that kestor hands the run over to.
-TEST_F(BatchPrintTest, BatchPrintLoadsNoQtUnlessQtMustDraw) {
+struct FaceRow {
+  const char* face;
+};
+// Shown by its face in test listings.
+void PrintTo(const FaceRow& row, std::ostream* os) { *os << row.face; }
+
+class BatchPrintQtTest : public BatchPrintTest, public ::testing::WithParamInterface<FaceRow> {};
+
+TEST_P(BatchPrintQtTest, BatchPrintLoadsNoQtUnlessQtMustDraw) {
   EnvMap env = sandbox_.Environment();
   env["QT_DEBUG_PLUGINS"] = "1";
   env["LD_DEBUG"] = "files";
-  for (const char* face : {"Courier New", "Nimbus Mono PS"}) {
-    SCOPED_TRACE(face);
-    Write("KESTOR.SES", SettingsBytes(10, false, 0, face));
-    const fs::path report = Write("REPORT.TXT", kReport);
-    const std::size_t before = sandbox_.StoredJobs().size();
-    const ProcessResult run = RunProcess({KESTOR_BINARY, "REPORT.TXT"}, env, sandbox_.WorkDir());
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(fs::exists(report));
-    const bool qtDrew = std::string(face) != "Courier New";
-    EXPECT_EQ(run.err.find("platforms") != std::string::npos, qtDrew) << run.err;
-    EXPECT_EQ(run.err.find("file=libQt6") != std::string::npos, qtDrew);
-    const auto jobs = sandbox_.WaitForJobs(before + 1);
-    ASSERT_EQ(jobs.size(), before + 1);
-    EXPECT_NE(PdfText(jobs.back()).find("Привет, Її Єє Іі"), std::string::npos);
-    EXPECT_EQ(sandbox_.JobNames().size(), before + 1) << "printed once";
-  }
+  const char* face = GetParam().face;
+  Write("KESTOR.SES", SettingsBytes(10, false, 0, face));
+  const fs::path report = Write("REPORT.TXT", kReport);
+  const std::size_t before = sandbox_.StoredJobs().size();
+  const ProcessResult run = RunProcess({KESTOR_BINARY, "REPORT.TXT"}, env, sandbox_.WorkDir());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(fs::exists(report));
+  const bool qtDrew = std::string(face) != "Courier New";
+  EXPECT_EQ(run.err.find("platforms") != std::string::npos, qtDrew) << run.err;
+  EXPECT_EQ(run.err.find("file=libQt6") != std::string::npos, qtDrew);
+  const auto jobs = sandbox_.WaitForJobs(before + 1);
+  ASSERT_EQ(jobs.size(), before + 1);
+  EXPECT_NE(PdfText(jobs.back()).find("Привет, Її Єє Іі"), std::string::npos);
+  EXPECT_EQ(sandbox_.JobNames().size(), before + 1) << "printed once";
 }
 
-TEST_F(BatchPrintTest, ReportIsKeptWhenThePrintCannotBeDone) {
-  struct Case {
-    const char* name;
-    std::function<void(CupsSandbox&)> setUp;
-    std::vector<std::string> words;
-    std::string message;
-  } const cases[] = {
-      {"rejecting queue",
-       [](CupsSandbox& s) { s.Reject(); },
-       {"REPORT.TXT"},
-       "kestor: The printer did not accept the job: Destination \"capture\" is not accepting "
-       "jobs.\n"},
-      {"bad size word",
-       [](CupsSandbox&) {},
-       {"REPORT.TXT", "1x"},
-       "kestor: '1X' is not a valid integer value.\n"},
-      {"menu", [](CupsSandbox&) {}, {"REPORT.TXT", "MENU"}, ""},
-      // The cause travels with the print's error to the dialog program, which reports it.
-      {"no scheduler",
-       [](CupsSandbox& s) { s.StopScheduler(); },
-       {"REPORT.TXT", "12"},
-       "kestor: There is no default printer currently selected. (the print scheduler at " +
-           sandbox_.Environment().at("CUPS_SERVER") + " does not answer: "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.setUp(sandbox_);
-    const fs::path report = Write("REPORT.TXT", kReport);
-    const ProcessResult run = Kestor(c.words);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(fs::exists(report));
-    if (!c.message.empty()) {
-      // Reported once, by the dialog program: the batch program hands a failed print over
-      // instead of reporting it, and the dialog program never tries it again.
-      const std::size_t first = run.err.find(c.message);
-      EXPECT_NE(first, std::string::npos) << run.err;
-      EXPECT_EQ(run.err.find(c.message, first + 1), std::string::npos) << run.err;
-    }
-    EXPECT_NE(run.err.find("needs a display"), std::string::npos) << run.err;
-    EXPECT_TRUE(sandbox_.StoredJobs().empty());
+INSTANTIATE_TEST_SUITE_P(Faces, BatchPrintQtTest,
+                         ::testing::Values(FaceRow{"Courier New"}, FaceRow{"Nimbus Mono PS"}),
+                         [](const auto& info) { return RowName(info.param.face); });
+
+struct KeptRow {
+  const char* name;
+  std::function<void(CupsSandbox&)> setUp;
+  std::vector<std::string> words;
+  // The error reported, given the sandbox's scheduler; empty when none is.
+  std::function<std::string(const CupsSandbox&)> message;
+};
+// Shown by its name in test listings.
+void PrintTo(const KeptRow& row, std::ostream* os) { *os << row.name; }
+
+const KeptRow kKeptRows[] = {
+    {"rejecting queue",
+     [](CupsSandbox& s) { s.Reject(); },
+     {"REPORT.TXT"},
+     [](const CupsSandbox&) -> std::string {
+       return "kestor: The printer did not accept the job: Destination \"capture\" is not "
+              "accepting jobs.\n";
+     }},
+    {"bad size word",
+     [](CupsSandbox&) {},
+     {"REPORT.TXT", "1x"},
+     [](const CupsSandbox&) -> std::string {
+       return "kestor: '1X' is not a valid integer value.\n";
+     }},
+    {"menu",
+     [](CupsSandbox&) {},
+     {"REPORT.TXT", "MENU"},
+     [](const CupsSandbox&) { return std::string(); }},
+    // The cause travels with the print's error to the dialog program, which reports it.
+    {"no scheduler",
+     [](CupsSandbox& s) { s.StopScheduler(); },
+     {"REPORT.TXT", "12"},
+     [](const CupsSandbox& s) {
+       return "kestor: There is no default printer currently selected. (the print scheduler at " +
+              s.Environment().at("CUPS_SERVER") + " does not answer: ";
+     }},
+};
+
+class BatchPrintKeptTest : public BatchPrintTest, public ::testing::WithParamInterface<KeptRow> {};
+
+TEST_P(BatchPrintKeptTest, ReportIsKeptWhenThePrintCannotBeDone) {
+  const KeptRow& row = GetParam();
+  const std::string message = row.message(sandbox_);  // before the scheduler may stop
+  row.setUp(sandbox_);
+  const fs::path report = Write("REPORT.TXT", kReport);
+  const ProcessResult run = Kestor(row.words);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(fs::exists(report));
+  if (!message.empty()) {
+    // Reported once, by the dialog program: the batch program hands a failed print over
+    // instead of reporting it, and the dialog program never tries it again.
+    const std::size_t first = run.err.find(message);
+    EXPECT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(message, first + 1), std::string::npos) << run.err;
   }
+  EXPECT_NE(run.err.find("needs a display"), std::string::npos) << run.err;
+  EXPECT_TRUE(sandbox_.StoredJobs().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, BatchPrintKeptTest, ::testing::ValuesIn(kKeptRows),
+                         [](const auto& info) { return RowName(info.param.name); });
 
 // A report that cannot be deleted after its job was accepted: the batch print failed, the dialog
 // program reports it, and the report is printed once, not again by the dialog program.
@@ -196,7 +227,41 @@ TEST_F(BatchPrintTest, FailedBatchPrintIsReportedOnceAndNeverPrintedTwice) {
 
 // Without the dialog program beside it or in its installed folder, kestor says so and keeps the
 // report, and the DOS side still gets exit code 0; a failed print still tells why.
-TEST_F(BatchPrintTest, MissingDialogProgramIsReportedAndTheReportKept) {
+struct NoDialogRow {
+  const char* name;
+  std::vector<std::string> words;
+  // The print's error, given a scheduler socket that nobody answers; empty when none is.
+  std::function<std::string(const std::string& silent)> printError;
+  bool silentScheduler;  // CUPS_SERVER names that socket instead of the sandbox's
+};
+// Shown by its name in test listings.
+void PrintTo(const NoDialogRow& row, std::ostream* os) { *os << row.name; }
+
+const NoDialogRow kNoDialogRows[] = {
+    {"dialog road",
+     {"REPORT.TXT", "menu"},
+     [](const std::string&) { return std::string(); },
+     false},
+    {"refused print",
+     {"REPORT.TXT"},
+     [](const std::string&) -> std::string {
+       return "kestor: The printer did not accept the job: Destination \"capture\" is not "
+              "accepting jobs.\n";
+     },
+     false},
+    {"scheduler down",
+     {"REPORT.TXT", "12", "L"},
+     [](const std::string& silent) {
+       return "kestor: There is no default printer currently selected. (the print scheduler at " +
+              silent + " does not answer: ";
+     },
+     true},
+};
+
+class BatchPrintNoDialogTest : public BatchPrintTest,
+                               public ::testing::WithParamInterface<NoDialogRow> {};
+
+TEST_P(BatchPrintNoDialogTest, MissingDialogProgramIsReportedAndTheReportKept) {
   const fs::path alone = sandbox_.WorkDir() / "alone";
   fs::create_directory(alone);
   fs::copy_file(KESTOR_BINARY, alone / "kestor");
@@ -206,44 +271,29 @@ TEST_F(BatchPrintTest, MissingDialogProgramIsReportedAndTheReportKept) {
       "beside the program, at " +
       (alone / "kestor-dialog").string() + ")";
   const std::string silent = (sandbox_.Dir() / "nobody.sock").string();
-  struct Case {
-    const char* name;
-    std::vector<std::string> words;
-    std::string printError;
-    std::string scheduler;  // CUPS_SERVER, when not the sandbox's
-  } const cases[] = {
-      {"dialog road", {"REPORT.TXT", "menu"}, "", ""},
-      {"refused print",
-       {"REPORT.TXT"},
-       "kestor: The printer did not accept the job: Destination \"capture\" is not accepting "
-       "jobs.\n",
-       ""},
-      {"scheduler down",
-       {"REPORT.TXT", "12", "L"},
-       "kestor: There is no default printer currently selected. (the print scheduler at " + silent +
-           " does not answer: ",
-       silent},
-  };
+  const NoDialogRow& row = GetParam();
+  const std::string printError = row.printError(silent);
   sandbox_.Reject();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path report = Write("REPORT.TXT", kReport);
-    std::vector<std::string> argv = {(alone / "kestor").string()};
-    argv.insert(argv.end(), c.words.begin(), c.words.end());
-    EnvMap env = sandbox_.Environment();
-    if (!c.scheduler.empty()) env["CUPS_SERVER"] = c.scheduler;
-    const ProcessResult run = RunProcess(argv, env, sandbox_.WorkDir());
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(fs::exists(report));
-    // The print's error with its cause first, then why no dialog program took it over.
-    EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
-    if (c.printError.empty()) continue;
-    const std::size_t error = run.err.find(c.printError);
+  const fs::path report = Write("REPORT.TXT", kReport);
+  std::vector<std::string> argv = {(alone / "kestor").string()};
+  argv.insert(argv.end(), row.words.begin(), row.words.end());
+  EnvMap env = sandbox_.Environment();
+  if (row.silentScheduler) env["CUPS_SERVER"] = silent;
+  const ProcessResult run = RunProcess(argv, env, sandbox_.WorkDir());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(fs::exists(report));
+  // The print's error with its cause first, then why no dialog program took it over.
+  EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+  if (!printError.empty()) {
+    const std::size_t error = run.err.find(printError);
     EXPECT_NE(error, std::string::npos) << run.err;
     EXPECT_LT(error, run.err.find(missing)) << run.err;
   }
   EXPECT_TRUE(sandbox_.StoredJobs().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, BatchPrintNoDialogTest, ::testing::ValuesIn(kNoDialogRows),
+                         [](const auto& info) { return RowName(info.param.name); });
 
 }  // namespace
 }  // namespace kestor::test

@@ -44,33 +44,43 @@ std::vector<std::string> ExecWords(const std::string& entry, const std::string& 
   return argv;
 }
 
-TEST(DesktopEntryTest, LaunchesOpenTheDialogAndNeverPrintOrDelete) {
+struct LaunchRow {
+  const char* name;
+  const char* entry;
+  bool withReport;  // the launch names the report in the work folder
+};
+// Shown by its name in test listings.
+void PrintTo(const LaunchRow& row, std::ostream* os) { *os << row.name; }
+
+const LaunchRow kLaunchRows[] = {
+    {"open entry with a report", "kestor-open.desktop", true},
+    {"open entry without a file", "kestor-open.desktop", false},
+    {"program entry", "kestor.desktop", false},
+};
+
+class DesktopEntryTest : public ::testing::TestWithParam<LaunchRow> {};
+
+TEST_P(DesktopEntryTest, LaunchesOpenTheDialogAndNeverPrintOrDelete) {
+  const LaunchRow& c = GetParam();
   CupsSandbox sandbox;
   const fs::path dir = sandbox.WorkDir();
   // A report, and files named like the words a launch without a file could leave.
   for (const char* name : {"REPORT.TXT", "MENU"}) {
     std::ofstream(dir / name, std::ios::binary) << "\x8f\xe0\xa8\xa2\xa5\xe2\r\n";
   }
-  struct Case {
-    const char* entry;
-    std::string file;
-  } const cases[] = {
-      {"kestor-open.desktop", (dir / "REPORT.TXT").string()},
-      {"kestor-open.desktop", ""},
-      {"kestor.desktop", ""},
-  };
-  for (const Case& c : cases) {
-    const std::vector<std::string> argv = ExecWords(c.entry, c.file);
-    SCOPED_TRACE(std::string(c.entry) + " with file '" + c.file + "'");
-    ASSERT_GE(argv.size(), 1u);
-    const ProcessResult run = RunProcess(argv, sandbox.Environment(), dir);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.err.find("needs a display"), std::string::npos) << run.err;
-    EXPECT_TRUE(fs::exists(dir / "REPORT.TXT"));
-    EXPECT_TRUE(fs::exists(dir / "MENU"));
-  }
+  const std::vector<std::string> argv =
+      ExecWords(c.entry, c.withReport ? (dir / "REPORT.TXT").string() : std::string());
+  ASSERT_GE(argv.size(), 1u);
+  const ProcessResult run = RunProcess(argv, sandbox.Environment(), dir);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.err.find("needs a display"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(dir / "REPORT.TXT"));
+  EXPECT_TRUE(fs::exists(dir / "MENU"));
   EXPECT_TRUE(sandbox.SchedulerJobs().empty()) << sandbox.Diagnostics();
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, DesktopEntryTest, ::testing::ValuesIn(kLaunchRows),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 // A desktop's own view of its programs, as GLib (GNOME, Xfce, Cinnamon, MATE, file managers,
 // `gio open`) builds it: a private home and data folders that hold only kestor's entries and, in

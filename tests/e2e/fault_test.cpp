@@ -14,11 +14,13 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/cups_sandbox.h"
+#include "support/row_name.h"
 
 namespace kestor::test {
 namespace {
@@ -148,48 +150,60 @@ TEST_F(FaultTest, KilledInTheMiddleOfAJobPrintsNothingAndKeepsTheReport) {
 
 // The scheduler gone while pages are being sent: reported, the report kept, exit code 0, and
 // where a display exists the error box comes up.
-TEST_F(FaultTest, SchedulerStoppedWhileTheJobIsSentIsReportedAndKeepsTheReport) {
+struct DisplayRow {
+  const char* name;
+  bool display;
+};
+// Shown by its name in test listings.
+void PrintTo(const DisplayRow& row, std::ostream* os) { *os << row.name; }
+
+class FaultDisplayTest : public FaultTest, public ::testing::WithParamInterface<DisplayRow> {};
+
+TEST_P(FaultDisplayTest, SchedulerStoppedWhileTheJobIsSentIsReportedAndKeepsTheReport) {
   const std::string report = Ledger(300);
-  for (const bool display : {false, true}) {
-    SCOPED_TRACE(display ? "with a display" : "without a display");
-    CupsSandbox sandbox;
-    const fs::path path = sandbox.WorkDir() / "REPORT.TXT";
-    FedReport fed(path);
-    std::optional<XvfbDisplay> x;
-    EnvMap env = sandbox.Environment();
-    if (display) {
-      x.emplace();
-      env["DISPLAY"] = x->Name();
-    }
-    BackgroundProcess kestor(Argv({"REPORT.TXT"}), env, sandbox.WorkDir());
-    ASSERT_TRUE(fed.Feed(std::string_view(report).substr(0, report.size() / 3)));
-    ASSERT_TRUE(WaitFor([&] { return !sandbox.SchedulerJobs().empty(); })) << kestor.Output();
-    sandbox.StopScheduler();
-    // More is read and laid out; sending it fails, and kestor stops reading: whatever part of
-    // the rest it took, the job cannot be whole.
-    fed.Feed(std::string_view(report).substr(report.size() / 3), 2s);
-    fed.Close();
-    const std::string message = "kestor: The printer did not take the whole job: ";
-    EXPECT_TRUE(WaitFor([&] { return kestor.Output().find(message) != std::string::npos; }, 60s))
-        << kestor.Output();
-    if (display) {
-      std::string box;
-      EXPECT_TRUE(WaitFor([&] {
-        box = RunProcess({"xdotool", "search", "--onlyvisible", "--name", "Программа распечатки"},
-                         env, sandbox.WorkDir(), 10s)
-                  .out;
-        return !box.empty();
-      })) << kestor.Output();
-      kestor.Stop();
-    } else {
-      const ProcessResult run = kestor.Wait();
-      EXPECT_EQ(run.exitCode, 0) << run.err;
-      EXPECT_NE(run.err.find("needs a display"), std::string::npos) << run.err;
-    }
-    EXPECT_TRUE(fs::exists(path));
-    EXPECT_TRUE(sandbox.StoredJobs().empty());
+  const bool display = GetParam().display;
+  CupsSandbox sandbox;
+  const fs::path path = sandbox.WorkDir() / "REPORT.TXT";
+  FedReport fed(path);
+  std::optional<XvfbDisplay> x;
+  EnvMap env = sandbox.Environment();
+  if (display) {
+    x.emplace();
+    env["DISPLAY"] = x->Name();
   }
+  BackgroundProcess kestor(Argv({"REPORT.TXT"}), env, sandbox.WorkDir());
+  ASSERT_TRUE(fed.Feed(std::string_view(report).substr(0, report.size() / 3)));
+  ASSERT_TRUE(WaitFor([&] { return !sandbox.SchedulerJobs().empty(); })) << kestor.Output();
+  sandbox.StopScheduler();
+  // More is read and laid out; sending it fails, and kestor stops reading: whatever part of
+  // the rest it took, the job cannot be whole.
+  fed.Feed(std::string_view(report).substr(report.size() / 3), 2s);
+  fed.Close();
+  const std::string message = "kestor: The printer did not take the whole job: ";
+  EXPECT_TRUE(WaitFor([&] { return kestor.Output().find(message) != std::string::npos; }, 60s))
+      << kestor.Output();
+  if (display) {
+    std::string box;
+    EXPECT_TRUE(WaitFor([&] {
+      box = RunProcess({"xdotool", "search", "--onlyvisible", "--name", "Программа распечатки"},
+                       env, sandbox.WorkDir(), 10s)
+                .out;
+      return !box.empty();
+    })) << kestor.Output();
+    kestor.Stop();
+  } else {
+    const ProcessResult run = kestor.Wait();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("needs a display"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_TRUE(sandbox.StoredJobs().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, FaultDisplayTest,
+                         ::testing::Values(DisplayRow{"without a display", false},
+                                           DisplayRow{"with a display", true}),
+                         [](const auto& info) { return RowName(info.param.name); });
 
 // The listener behind the queue gone: the scheduler accepts the job whole, and that is all kestor
 // can know; delivery is the scheduler's, which keeps trying. The report is deleted, as after any
@@ -212,39 +226,48 @@ TEST_F(FaultTest, UnreachablePrinterLeavesTheJobWithTheScheduler) {
 // cancelled at the scheduler, nothing printed. The report is deleted, by a preload library, just
 // before kestor opens it; /proc/self/mem is a file that exists and opens, and whose first read
 // fails (address 0 is never mapped).
-TEST_F(FaultTest, ReportGoneOrUnreadableAtTheReadIsReportedAndTheJobCancelled) {
-  EnvMap vanishing = sandbox_.Environment();
-  vanishing["LD_PRELOAD"] = VANISH_ON_OPEN_LIBRARY;
-  vanishing["KESTOR_TEST_VANISH"] = "REPORT.TXT";
-  // The preload library comes before the sanitizer runtime, which would refuse to start.
-  vanishing["ASAN_OPTIONS"] += ":verify_asan_link_order=0";
-  struct Case {
-    const char* name;
-    EnvMap env;
-    std::string report;
-    std::string message;
-  } const cases[] = {
-      {"vanished", vanishing, "REPORT.TXT", "kestor: File not found.\n"},
-      {"unreadable", sandbox_.Environment(), "/proc/self/mem", "kestor: I/O error 5.\n"},
-  };
-  std::size_t jobs = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Write("REPORT.TXT", Ledger(1));
-    const ProcessResult run = RunProcess(Argv({c.report}), c.env, sandbox_.WorkDir(), 60s);
-    EXPECT_EQ(run.exitCode, 0);
-    const std::size_t first = run.err.find(c.message);
-    EXPECT_NE(first, std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find(c.message, first + 1), std::string::npos) << "once: " << run.err;
-    EXPECT_NE(run.err.find("needs a display"), std::string::npos) << run.err;
-    ++jobs;
-    EXPECT_TRUE(WaitFor([&] {
-      const auto all = sandbox_.SchedulerJobs();
-      return all.size() == jobs && all.back().state == "canceled";
-    })) << sandbox_.Diagnostics();
-    EXPECT_TRUE(sandbox_.StoredJobs().empty());
+struct UnreadableRow {
+  const char* name;
+  bool vanishing;  // the preload library deletes the report as kestor opens it
+  std::string report;
+  std::string message;
+};
+// Shown by its name in test listings.
+void PrintTo(const UnreadableRow& row, std::ostream* os) { *os << row.name; }
+
+const UnreadableRow kUnreadableRows[] = {
+    {"vanished", true, "REPORT.TXT", "kestor: File not found.\n"},
+    {"unreadable", false, "/proc/self/mem", "kestor: I/O error 5.\n"},
+};
+
+class FaultUnreadableTest : public FaultTest,
+                            public ::testing::WithParamInterface<UnreadableRow> {};
+
+TEST_P(FaultUnreadableTest, ReportGoneOrUnreadableAtTheReadIsReportedAndTheJobCancelled) {
+  const UnreadableRow& row = GetParam();
+  EnvMap env = sandbox_.Environment();
+  if (row.vanishing) {
+    env["LD_PRELOAD"] = VANISH_ON_OPEN_LIBRARY;
+    env["KESTOR_TEST_VANISH"] = "REPORT.TXT";
+    // The preload library comes before the sanitizer runtime, which would refuse to start.
+    env["ASAN_OPTIONS"] += ":verify_asan_link_order=0";
   }
+  Write("REPORT.TXT", Ledger(1));
+  const ProcessResult run = RunProcess(Argv({row.report}), env, sandbox_.WorkDir(), 60s);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::size_t first = run.err.find(row.message);
+  EXPECT_NE(first, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(row.message, first + 1), std::string::npos) << "once: " << run.err;
+  EXPECT_NE(run.err.find("needs a display"), std::string::npos) << run.err;
+  EXPECT_TRUE(WaitFor([&] {
+    const auto all = sandbox_.SchedulerJobs();
+    return all.size() == 1u && all.back().state == "canceled";
+  })) << sandbox_.Diagnostics();
+  EXPECT_TRUE(sandbox_.StoredJobs().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Reports, FaultUnreadableTest, ::testing::ValuesIn(kUnreadableRows),
+                         [](const auto& info) { return RowName(info.param.name); });
 
 // Names as DOS programs and users make them: in the DOS code page (no valid UTF-8), with blanks
 // and quotes, with a leading dash. Each is printed and deleted like any other.
@@ -274,57 +297,62 @@ TEST_F(FaultTest, ReportsWithOddNamesPrintAndAreDeleted) {
 // that of a one-page print plus a little: it holds the page being laid out, never the line or the
 // file. (Under AddressSanitizer freed memory is held back on purpose, so only LeakSanitizer's
 // check applies there.)
-TEST_F(FaultTest, HugeReportsPrintWholeInMemoryOfOnePage) {
+struct HugeRow {
+  const char* name;
+  bool oneLine;  // one line of 50 MB, else a ledger of 2,000 pages
+  int pages;     // 0: not known beforehand
+  std::string first;
+  std::string last;
+};
+// Shown by its name in test listings.
+void PrintTo(const HugeRow& row, std::ostream* os) { *os << row.name; }
+
+const HugeRow kHugeRows[] = {
+    {"LEDGER.TXT", false, 2000, "page 1 line 1 ", "page 2000 line 50 "},
+    {"LINE.TXT", true, 0, "BEGINxxx", "xxxEND"},
+};
+
+class FaultHugeTest : public FaultTest, public ::testing::WithParamInterface<HugeRow> {};
+
+TEST_P(FaultHugeTest, HugeReportsPrintWholeInMemoryOfOnePage) {
+  const HugeRow& c = GetParam();
   const ProcessResult small = Kestor({Write("SMALL.TXT", Ledger(1)).filename().string()});
   ASSERT_EQ(small.exitCode, 0) << small.err;
   ASSERT_EQ(sandbox_.WaitForJobs(1).size(), 1u);
 
   // The files are written without holding them here: a child's peak memory counts this process's
   // until the child starts its program.
-  const auto writeLine = [&](const fs::path& path) {
-    std::ofstream out(path, std::ios::binary);
+  const fs::path report = sandbox_.WorkDir() / c.name;
+  if (c.oneLine) {
+    std::ofstream out(report, std::ios::binary);
     out << "BEGIN";
     const std::string mb(1024 * 1024, 'x');
     for (int i = 0; i < 50; ++i) out << mb;
     out << "END\r\n";
-  };
-  const auto writeLedger = [&](const fs::path& path) {
-    std::ofstream(path, std::ios::binary) << Ledger(2000);
-  };
-  struct Case {
-    const char* name;
-    std::function<void(const fs::path&)> write;
-    int pages;  // 0: not known beforehand
-    std::string first;
-    std::string last;
-  } const cases[] = {
-      {"LEDGER.TXT", writeLedger, 2000, "page 1 line 1 ", "page 2000 line 50 "},
-      {"LINE.TXT", writeLine, 0, "BEGINxxx", "xxxEND"},
-  };
-  std::size_t stored = 1;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path report = sandbox_.WorkDir() / c.name;
-    c.write(report);
-    const ProcessResult run = Kestor({c.name});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_FALSE(fs::exists(report));
-    const auto jobs = sandbox_.WaitForJobs(++stored, 120s);
-    ASSERT_EQ(jobs.size(), stored);
-    const PdfInfoResult info = PdfInfo(jobs.back());
-    if (c.pages > 0) {
-      EXPECT_EQ(info.pages, c.pages);
-    }
-    EXPECT_NE(PageText(jobs.back(), 1).find(c.first), std::string::npos);
-    EXPECT_NE(PageText(jobs.back(), info.pages).find(c.last), std::string::npos);
-    RecordProperty(std::string(c.name) + "_max_rss_kb", std::to_string(run.maxRssKb));
-    std::cout << c.name << ": " << info.pages << " pages, peak RSS " << run.maxRssKb
-              << " KB (one page: " << small.maxRssKb << " KB)\n";
-#if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(run.maxRssKb, small.maxRssKb + 8 * 1024);
-#endif
+  } else {
+    std::ofstream(report, std::ios::binary) << Ledger(2000);
   }
+  const ProcessResult run = Kestor({c.name});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(fs::exists(report));
+  const auto jobs = sandbox_.WaitForJobs(2, 120s);
+  ASSERT_EQ(jobs.size(), 2u);
+  const PdfInfoResult info = PdfInfo(jobs.back());
+  if (c.pages > 0) {
+    EXPECT_EQ(info.pages, c.pages);
+  }
+  EXPECT_NE(PageText(jobs.back(), 1).find(c.first), std::string::npos);
+  EXPECT_NE(PageText(jobs.back(), info.pages).find(c.last), std::string::npos);
+  RecordProperty(std::string(c.name) + "_max_rss_kb", std::to_string(run.maxRssKb));
+  std::cout << c.name << ": " << info.pages << " pages, peak RSS " << run.maxRssKb
+            << " KB (one page: " << small.maxRssKb << " KB)\n";
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(run.maxRssKb, small.maxRssKb + 8 * 1024);
+#endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Reports, FaultHugeTest, ::testing::ValuesIn(kHugeRows),
+                         [](const auto& info) { return RowName(info.param.name); });
 
 }  // namespace
 }  // namespace kestor::test

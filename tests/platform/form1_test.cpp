@@ -23,9 +23,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
+#include <vector>
 
 #include "dialog_fixture.h"
 #include "platform/qt/qt_printer.h"
+#include "support/row_name.h"
 #include "ui/image_box.h"
 #include "unit/temp_dir.h"
 
@@ -201,37 +204,46 @@ TEST_F(Form1Test, TabOrderStartsAtTheFontButtonAndSkipsHiddenControls) {
   }
 }
 
-TEST_F(Form1Test, StartUpShowsTheSettingsAndWhetherTheFileIsReady) {
+struct StartUpRow {
+  const char* name;
+  CommandLine words;
+  bool ready;
+  const char* size;
+  int orientation;
+};
+// Shown by its name in test listings.
+void PrintTo(const StartUpRow& row, std::ostream* os) { *os << row.name; }
+
+const StartUpRow kStartUpRows[] = {
+    {"missing file with a size", {"MISSING.TXT", "14", ""}, false, "14", 0},
+    {"report with menu and L", {"REPORT.TXT", "menu", "L"}, true, "10", 1},
+    {"no words", {"", "", ""}, false, "10", 0},
+};
+
+class Form1StartUpTest : public Form1Test, public ::testing::WithParamInterface<StartUpRow> {};
+
+TEST_P(Form1StartUpTest, StartUpShowsTheSettingsAndWhetherTheFileIsReady) {
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
-  const struct {
-    CommandLine words;
-    bool ready;
-    const char* size;
-    int orientation;
-  } cases[] = {
-      {{"MISSING.TXT", "14", ""}, false, "14", 0},
-      {{"REPORT.TXT", "menu", "L"}, true, "10", 1},
-      {{"", "", ""}, false, "10", 0},
-  };
-  for (const auto& c : cases) {
-    run.Settings = TSettingsRec{};
-    auto form = Open(c.words);
-    SCOPED_TRACE(c.words.fileName);
-    EXPECT_NE(started, StartupOutcome::kPrinted);
-    EXPECT_FALSE(run.BatchMode);
-    EXPECT_EQ(form->Edit3->text().toStdString(), c.words.fileName);
-    EXPECT_EQ(form->Button4->isEnabled(), c.ready);
-    EXPECT_EQ(form->Button7->isEnabled(), c.ready);
-    EXPECT_EQ(form->Button8->isEnabled(), c.ready);
-    EXPECT_EQ(form->Edit1->text().toStdString(), "Courier New");
-    EXPECT_EQ(form->Edit2->text().toStdString(), c.size);
-    EXPECT_EQ(form->Edit4->text().toStdString(), "0");
-    EXPECT_TRUE(form->RadioGroup1Items()->button(c.orientation)->isChecked());
-    EXPECT_EQ(run.Settings.Landscape(), c.orientation == 1);
-    EXPECT_EQ(printer.Orientation() == TPrinterOrientation::poLandscape, c.orientation == 1);
-  }
+  const StartUpRow& c = GetParam();
+  run.Settings = TSettingsRec{};
+  auto form = Open(c.words);
+  EXPECT_NE(started, StartupOutcome::kPrinted);
+  EXPECT_FALSE(run.BatchMode);
+  EXPECT_EQ(form->Edit3->text().toStdString(), c.words.fileName);
+  EXPECT_EQ(form->Button4->isEnabled(), c.ready);
+  EXPECT_EQ(form->Button7->isEnabled(), c.ready);
+  EXPECT_EQ(form->Button8->isEnabled(), c.ready);
+  EXPECT_EQ(form->Edit1->text().toStdString(), "Courier New");
+  EXPECT_EQ(form->Edit2->text().toStdString(), c.size);
+  EXPECT_EQ(form->Edit4->text().toStdString(), "0");
+  EXPECT_TRUE(form->RadioGroup1Items()->button(c.orientation)->isChecked());
+  EXPECT_EQ(run.Settings.Landscape(), c.orientation == 1);
+  EXPECT_EQ(printer.Orientation() == TPrinterOrientation::poLandscape, c.orientation == 1);
   EXPECT_TRUE(fs::exists(report));
 }
+
+INSTANTIATE_TEST_SUITE_P(Words, Form1StartUpTest, ::testing::ValuesIn(kStartUpRows),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 TEST_F(Form1Test, FileReadyRuleFollowsTheFieldAndTheFileDialog) {
   dir.Write("AB.TXT", "x");
@@ -317,9 +329,42 @@ TEST_F(Form1Test, LeavingTheIndentFieldStoresOrResetsIt) {
   EXPECT_EQ(run.Settings.LeftIndent(), 3);
 }
 
-TEST_F(Form1Test, PanelsFollowTheirTransitionTable) {
+enum PanelState { kNormal, kHelp, kInfo, kHelpNoGroup, kLogoOnly };
+enum class PanelEvent { kHelp, kLogo, kEdit };
+
+// Each row reaches its state from Normal, then applies one event.
+struct PanelRow {
+  const char* name;
+  std::vector<PanelEvent> path;
+  PanelEvent event;
+  int to;
+};
+// Shown by its name in test listings.
+void PrintTo(const PanelRow& row, std::ostream* os) { *os << row.name; }
+
+const PanelRow kPanelRows[] = {
+    {"Normal then help", {}, PanelEvent::kHelp, kHelp},
+    {"Normal then logo", {}, PanelEvent::kLogo, kInfo},
+    {"Help then help", {PanelEvent::kHelp}, PanelEvent::kHelp, kNormal},
+    {"Help then edit", {PanelEvent::kHelp}, PanelEvent::kEdit, kNormal},
+    {"Info then help", {PanelEvent::kLogo}, PanelEvent::kHelp, kHelpNoGroup},
+    {"Info then logo", {PanelEvent::kLogo}, PanelEvent::kLogo, kNormal},
+    {"HelpNoGroup then help", {PanelEvent::kLogo, PanelEvent::kHelp}, PanelEvent::kHelp, kNormal},
+    {"HelpNoGroup then edit", {PanelEvent::kLogo, PanelEvent::kHelp}, PanelEvent::kEdit, kLogoOnly},
+    {"LogoOnly then help",
+     {PanelEvent::kLogo, PanelEvent::kHelp, PanelEvent::kEdit},
+     PanelEvent::kHelp,
+     kHelpNoGroup},
+    {"LogoOnly then logo",
+     {PanelEvent::kLogo, PanelEvent::kHelp, PanelEvent::kEdit},
+     PanelEvent::kLogo,
+     kInfo},
+};
+
+class Form1PanelTest : public Form1Test, public ::testing::WithParamInterface<PanelRow> {};
+
+TEST_P(Form1PanelTest, PanelsFollowTheirTransitionTable) {
   auto form = Open();
-  enum State { kNormal, kHelp, kInfo, kHelpNoGroup, kLogoOnly };
   auto state = [&]() -> int {
     const bool memo1 = !form->Memo1->isHidden(), image = !form->Image1->isHidden(),
                memo2 = !form->Memo2->isHidden(), group = !form->RadioGroup1->isHidden();
@@ -330,36 +375,28 @@ TEST_F(Form1Test, PanelsFollowTheirTransitionTable) {
     if (!memo1 && image && !memo2 && !group) return kLogoOnly;
     return -1;
   };
-  auto help = [&] { form->BitBtn1->click(); };
-  auto logo = [&] { QTest::mouseClick(form->Image1, Qt::LeftButton); };
-  auto edit = [&] { form->Memo1->insertPlainText(QStringLiteral("x")); };
-  // Each row reaches its state from Normal, then applies one event.
-  const struct {
-    std::vector<std::function<void()>> path;
-    std::function<void()> event;
-    int to;
-  } table[] = {
-      {{}, help, kHelp},
-      {{}, logo, kInfo},
-      {{help}, help, kNormal},
-      {{help}, edit, kNormal},
-      {{logo}, help, kHelpNoGroup},
-      {{logo}, logo, kNormal},
-      {{logo, help}, help, kNormal},
-      {{logo, help}, edit, kLogoOnly},
-      {{logo, help, edit}, help, kHelpNoGroup},
-      {{logo, help, edit}, logo, kInfo},
+  auto apply = [&](PanelEvent event) {
+    switch (event) {
+      case PanelEvent::kHelp:
+        form->BitBtn1->click();
+        break;
+      case PanelEvent::kLogo:
+        QTest::mouseClick(form->Image1, Qt::LeftButton);
+        break;
+      case PanelEvent::kEdit:
+        form->Memo1->insertPlainText(QStringLiteral("x"));
+        break;
+    }
   };
-  int row = 0;
-  for (const auto& t : table) {
-    SCOPED_TRACE(row++);
-    form = Open();
-    ASSERT_EQ(state(), kNormal);
-    for (const auto& step : t.path) step();
-    t.event();
-    EXPECT_EQ(state(), t.to);
-  }
+  const PanelRow& t = GetParam();
+  ASSERT_EQ(state(), kNormal);
+  for (const PanelEvent step : t.path) apply(step);
+  apply(t.event);
+  EXPECT_EQ(state(), t.to);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transitions, Form1PanelTest, ::testing::ValuesIn(kPanelRows),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 TEST_F(Form1Test, FontDialogConfirmedStoresTheChoiceAndCancelledChangesNothing) {
   auto form = Open();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 
 #include "output/copy_to_clipboard.h"
 #include "output/open_preview.h"
@@ -21,6 +22,7 @@
 #include "platform/win1251.h"
 #include "sandbox_environment.h"
 #include "startup/run_state.h"
+#include "support/row_name.h"
 #include "ui/form1.h"
 #include "unit/temp_dir.h"
 
@@ -182,32 +184,40 @@ TEST_F(Form2Test, PreviewFaceKeepsTheFirst31Characters) {
   EXPECT_EQ(form.RichEdit1->font().family().toStdString(), "Liberation Serif Condensed Extr");
 }
 
-TEST_F(Form2Test, ClipboardHoldsTheDecodedTextAndTheExactBytesAndNothingElse) {
-  const struct {
-    const char* name;
-    std::string file;
-    std::string text;   // UTF-8, LF ends
-    std::string bytes;  // Windows-1251, CR LF ends
-  } cases[] = {
-      {"empty file", "", "\n", "\r\n"},
-      {"last line without its end", "AB\r\nCD", "AB\nCD\n", "AB\r\nCD\r\n"},
-      {"last line with its end", "AB\r\nCD\r\n", "AB\nCD\n", "AB\r\nCD\r\n"},
-      {"DOS letters and box pieces", "\x80\xAF\xE0 \xDA\xC4\xBF", "Апр -—-\n",
-       "\xC0\xEF\xF0 -\x97-\r\n"},
-      {"the item ends at a zero byte", "AB\0CD\r\nEF"s, "AB", "AB"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
-    CopyToClipboard(run.Request(dir.Write("r.txt", c.file)), clipboard);
-    const QMimeData* item = QGuiApplication::clipboard()->mimeData();
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->formats(),
-              (QStringList{QStringLiteral("text/plain"), platform::kWin1251TextMime}));
-    EXPECT_EQ(item->text().toStdString(), c.text);
-    EXPECT_EQ(item->data(platform::kWin1251TextMime).toStdString(), c.bytes);
-  }
+struct ClipboardRow {
+  const char* name;
+  std::string file;
+  std::string text;   // UTF-8, LF ends
+  std::string bytes;  // Windows-1251, CR LF ends
+};
+// Shown by its name in test listings.
+void PrintTo(const ClipboardRow& row, std::ostream* os) { *os << row.name; }
+
+const ClipboardRow kClipboardRows[] = {
+    {"empty file", "", "\n", "\r\n"},
+    {"last line without its end", "AB\r\nCD", "AB\nCD\n", "AB\r\nCD\r\n"},
+    {"last line with its end", "AB\r\nCD\r\n", "AB\nCD\n", "AB\r\nCD\r\n"},
+    {"DOS letters and box pieces", "\x80\xAF\xE0 \xDA\xC4\xBF", "Апр -—-\n",
+     "\xC0\xEF\xF0 -\x97-\r\n"},
+    {"the item ends at a zero byte", "AB\0CD\r\nEF"s, "AB", "AB"},
+};
+
+class Form2ClipboardTest : public Form2Test, public ::testing::WithParamInterface<ClipboardRow> {};
+
+TEST_P(Form2ClipboardTest, ClipboardHoldsTheDecodedTextAndTheExactBytesAndNothingElse) {
+  const ClipboardRow& c = GetParam();
+  QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+  CopyToClipboard(run.Request(dir.Write("r.txt", c.file)), clipboard);
+  const QMimeData* item = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->formats(),
+            (QStringList{QStringLiteral("text/plain"), platform::kWin1251TextMime}));
+  EXPECT_EQ(item->text().toStdString(), c.text);
+  EXPECT_EQ(item->data(platform::kWin1251TextMime).toStdString(), c.bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, Form2ClipboardTest, ::testing::ValuesIn(kClipboardRows),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 TEST_F(Form2Test, TypedTextIsWhatIsPrinted) {
   form.RichEdit1->setPlainText(QStringLiteral("Итоги за март\n"));

@@ -148,40 +148,48 @@ INSTANTIATE_TEST_SUITE_P(Canvases, PrintToFileTest,
 
 // The error box's message stays the system's own; the spooler's reason rides along beside it, for
 // standard error only.
-TEST(PrinterFailureTest, FixedMessagesCarryTheSpoolersReasonBesideThem) {
-  struct Row {
-    const char* name;
-    std::function<void(platform::QtCupsPrinter&)> act;
-    const char* message;
-    const char* detail;
-  } const rows[] = {
-      {"LPDEST names a missing default",
-       [](platform::QtCupsPrinter& p) {
-         ::setenv("LPDEST", "ghost", 1);
-         p.SetOrientation(TPrinterOrientation::poPortrait);
-       },
-       "There is no default printer currently selected",
-       "\"ghost\", named by LPDEST, is not a destination of the print scheduler at "},
-      {"chosen destination is gone",
-       [](platform::QtCupsPrinter& p) {
-         p.SetDestination("gone", std::nullopt);
-         p.BeginDoc();
-       },
-       "Printer selected is not valid", "destination \"gone\": "},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    platform::QtCupsPrinter printer;
-    try {
-      row.act(printer);
-      ADD_FAILURE() << "the printer must refuse";
-    } catch (const EPrinter& e) {
-      EXPECT_STREQ(e.what(), row.message);
-      EXPECT_NE(e.Detail().find(row.detail), std::string::npos) << e.Detail();
-    }
-    ::unsetenv("LPDEST");
-    EXPECT_FALSE(printer.Printing());
+struct FailureRow {
+  const char* name;
+  std::function<void(platform::QtCupsPrinter&)> act;
+  const char* message;
+  const char* detail;
+};
+// Shown by its name in test listings.
+void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
+
+const FailureRow kFailureRows[] = {
+    {"LPDEST names a missing default",
+     [](platform::QtCupsPrinter& p) {
+       ::setenv("LPDEST", "ghost", 1);
+       p.SetOrientation(TPrinterOrientation::poPortrait);
+     },
+     "There is no default printer currently selected",
+     "\"ghost\", named by LPDEST, is not a destination of the print scheduler at "},
+    {"chosen destination is gone",
+     [](platform::QtCupsPrinter& p) {
+       p.SetDestination("gone", std::nullopt);
+       p.BeginDoc();
+     },
+     "Printer selected is not valid", "destination \"gone\": "},
+};
+
+class PrinterFailureTest : public ::testing::TestWithParam<FailureRow> {};
+
+TEST_P(PrinterFailureTest, FixedMessagesCarryTheSpoolersReasonBesideThem) {
+  const FailureRow& row = GetParam();
+  platform::QtCupsPrinter printer;
+  try {
+    row.act(printer);
+    ADD_FAILURE() << "the printer must refuse";
+  } catch (const EPrinter& e) {
+    EXPECT_STREQ(e.what(), row.message);
+    EXPECT_NE(e.Detail().find(row.detail), std::string::npos) << e.Detail();
   }
+  ::unsetenv("LPDEST");
+  EXPECT_FALSE(printer.Printing());
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, PrinterFailureTest, ::testing::ValuesIn(kFailureRows),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 }  // namespace

@@ -3,17 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "platform/exceptions.h"
 #include "recording_printer.h"
 #include "settings/settings.h"
 #include "startup/run_state.h"
 #include "startup/startup.h"
+#include "support/row_name.h"
 #include "temp_dir.h"
 
 namespace {
 
-class HandedOverErrorTest : public ::testing::Test {
+struct HandOverRow {
+  const char* name;
+  bool reportThere;
+  bool noPrinter;
+  bool batchAfter;  // what the dialog then does with the file named
+};
+// Shown by its name in test listings.
+void PrintTo(const HandOverRow& row, std::ostream* os) { *os << row.name; }
+
+const HandOverRow kHandOverRows[] = {
+    {"report gone", false, false, false},
+    {"no printer any more", true, true, true},
+};
+
+class HandedOverErrorTest : public ::testing::TestWithParam<HandOverRow> {
  protected:
   TempDir dir;
   CurrentDirectory inDir{dir.Path()};
@@ -22,32 +38,24 @@ class HandedOverErrorTest : public ::testing::Test {
   RecordedSettingsView view;
 };
 
-TEST_F(HandedOverErrorTest, IsRaisedWhenTheReportIsGoneOrTheSettingsFail) {
+TEST_P(HandedOverErrorTest, IsRaisedWhenTheReportIsGoneOrTheSettingsFail) {
   const std::string failure = "The printer did not take the whole job: gone";
-  struct Case {
-    const char* name;
-    bool reportThere;
-    bool noPrinter;
-    bool batchAfter;  // what the dialog then does with the file named
-  } const cases[] = {
-      {"report gone", false, false, false},
-      {"no printer any more", true, true, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove(dir.Path() / "REPORT.TXT");
-    if (c.reportThere) dir.Write("REPORT.TXT", "line\r\n");
-    printer.noPrinter = c.noPrinter;
-    try {
-      FormCreate(run, {"REPORT.TXT", "", ""}, view, Exception(failure));
-      ADD_FAILURE() << "the handed-over error must be raised";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.what(), failure);
-    }
-    EXPECT_EQ(run.BatchMode, c.batchAfter);
-    EXPECT_EQ(view.fileName, "REPORT.TXT") << "the dialog holds the report handed over";
-    EXPECT_EQ(printer.Pages(), 0);
+  const HandOverRow& c = GetParam();
+  std::filesystem::remove(dir.Path() / "REPORT.TXT");
+  if (c.reportThere) dir.Write("REPORT.TXT", "line\r\n");
+  printer.noPrinter = c.noPrinter;
+  try {
+    FormCreate(run, {"REPORT.TXT", "", ""}, view, Exception(failure));
+    ADD_FAILURE() << "the handed-over error must be raised";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.what(), failure);
   }
+  EXPECT_EQ(run.BatchMode, c.batchAfter);
+  EXPECT_EQ(view.fileName, "REPORT.TXT") << "the dialog holds the report handed over";
+  EXPECT_EQ(printer.Pages(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandedOverErrorTest, ::testing::ValuesIn(kHandOverRows),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "support/row_name.h"
 
 // A font shown by its fields when a check fails; in the font's namespace, where the test
 // framework looks for it.
@@ -135,21 +136,33 @@ TEST(SettingsRecTest, AnyNonZeroLandscapeByteReadsTrue) {
   }
 }
 
-TEST(SettingsRecTest, NameLengthAboveFortyReadsFortyCharacters) {
-  struct Case {
-    std::uint8_t lengthByte;
-    std::size_t expectedLength;
-  };
-  const Case cases[] = {{0, 0}, {11, 11}, {40, 40}, {41, 40}, {200, 40}, {255, 40}};
+struct NameLengthRow {
+  const char* name;
+  std::uint8_t lengthByte;
+  std::size_t expectedLength;
+};
+// Shown by its name in test listings.
+void PrintTo(const NameLengthRow& row, std::ostream* os) { *os << row.name; }
+
+const NameLengthRow kNameLengths[] = {
+    {"no name", 0, 0},     {"eleven", 11, 11},       {"forty", 40, 40},
+    {"forty one", 41, 40}, {"two hundred", 200, 40}, {"largest byte", 255, 40},
+};
+
+class SettingsRecNameTest : public ::testing::TestWithParam<NameLengthRow> {};
+
+TEST_P(SettingsRecNameTest, NameLengthAboveFortyReadsFortyCharacters) {
+  const NameLengthRow& c = GetParam();
   TSettingsRec rec;
   for (std::size_t i = 0; i < TSettingsRec::kSize; ++i)
     rec.Bytes()[i] = static_cast<std::uint8_t>('A' + i % 26);
   const std::string allForty(reinterpret_cast<const char*>(rec.Bytes().data() + 1), 40);
-  for (const Case& c : cases) {
-    rec.Bytes()[0] = c.lengthByte;
-    EXPECT_EQ(rec.FontName(), allForty.substr(0, c.expectedLength)) << int{c.lengthByte};
-  }
+  rec.Bytes()[0] = c.lengthByte;
+  EXPECT_EQ(rec.FontName(), allForty.substr(0, c.expectedLength)) << int{c.lengthByte};
 }
+
+INSTANTIATE_TEST_SUITE_P(LengthBytes, SettingsRecNameTest, ::testing::ValuesIn(kNameLengths),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 TEST(SettingsRecTest, ShorterNameKeepsTheOldTail) {
   TSettingsRec rec = TSettingsRec::Defaults();

@@ -115,24 +115,38 @@ TEST_F(StartupTest, BadSizeWordEndsStartUpBeforeTheFileIsTakenOver) {
   EXPECT_TRUE(std::filesystem::exists(report));
 }
 
+struct NoPrinterRow {
+  const char* name;
+  CommandLine words;
+};
+// Shown by its name in test listings.
+void PrintTo(const NoPrinterRow& row, std::ostream* os) { *os << row.name; }
+
+const NoPrinterRow kNoPrinterRows[] = {
+    {"orientation word alone", {"", "", "L"}},
+    {"report with menu", {"REPORT.TXT", "menu", ""}},
+    {"missing file", {"MISSING.TXT", "", ""}},
+};
+
+class NoPrinterStartupTest : public StartupTest,
+                             public ::testing::WithParamInterface<NoPrinterRow> {};
+
 // Without a report handed over, the missing printer ends start-up where ApplySettings failed.
-TEST_F(StartupTest, NoPrinterStopsApplySettingsAtTheOrientation) {
+TEST_P(NoPrinterStartupTest, NoPrinterStopsApplySettingsAtTheOrientation) {
   printer.noPrinter = true;
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
-  for (const CommandLine& words : {CommandLine{"", "", "L"}, CommandLine{"REPORT.TXT", "menu", ""},
-                                   CommandLine{"MISSING.TXT", "", ""}}) {
-    SCOPED_TRACE(words.fileName + " " + words.sizeWord);
-    printer.calls.clear();
-    view.fileName.clear();
-    EXPECT_THROW(FormCreate(run, words, view), EPrinter);
-    ASSERT_EQ(printer.calls.size(), 3u) << "the font, its face and size shown";
-    EXPECT_EQ(printer.calls.front(), (Call{"font", TextFont{"Courier New", 10, 0, 204}}));
-    EXPECT_EQ(printer.calls.back(), (Call{"Edit2", 10}));
-    EXPECT_FALSE(run.BatchMode);
-    EXPECT_EQ(view.fileName, "");
-  }
+  const CommandLine& words = GetParam().words;
+  EXPECT_THROW(FormCreate(run, words, view), EPrinter);
+  ASSERT_EQ(printer.calls.size(), 3u) << "the font, its face and size shown";
+  EXPECT_EQ(printer.calls.front(), (Call{"font", TextFont{"Courier New", 10, 0, 204}}));
+  EXPECT_EQ(printer.calls.back(), (Call{"Edit2", 10}));
+  EXPECT_FALSE(run.BatchMode);
+  EXPECT_EQ(view.fileName, "");
   EXPECT_TRUE(std::filesystem::exists(report));
 }
+
+INSTANTIATE_TEST_SUITE_P(Words, NoPrinterStartupTest, ::testing::ValuesIn(kNoPrinterRows),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 // The report handed over meets no printer (the scheduler down): the dialog still holds it, with
 // the run's words applied to the settings, the dialog and the printer's next job; once the

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "recording_printer.h"
+#include "support/row_name.h"
 
 namespace {
 
@@ -21,26 +26,33 @@ class TextDeviceTest : public ::testing::Test {
 };
 
 struct TabCase {
+  const char* name;
   std::string before;  // 'a' is 10 wide, '.' is 1 wide
   int textX;
 };
+// Shown by its name in test listings.
+void PrintTo(const TabCase& row, std::ostream* os) { *os << row.name; }
 
-TEST_F(TextDeviceTest, TabMovesToTheNextStopPastXPlusOne) {
+const TabCase kTabCases[] = {
+    {"at the left edge", "", 80},                        // X = 0 goes to T
+    {"two short of the stop", "aaaaaaa........", 80},    // X = T - 2 = 78 goes to T
+    {"one short of the stop", "aaaaaaa.........", 160},  // X = T - 1 = 79 goes to 2T
+    {"at the stop", "aaaaaaaa", 160},                    // X = T goes to 2T
+};
+
+class TextDeviceTabTest : public TextDeviceTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(TextDeviceTabTest, TabMovesToTheNextStopPastXPlusOne) {
+  const TabCase& c = GetParam();
   printer.advances['.'] = 1;
-  const TabCase cases[] = {
-      {"", 80},                   // X = 0 goes to T
-      {"aaaaaaa........", 80},    // X = T - 2 = 78 goes to T
-      {"aaaaaaa.........", 160},  // X = T - 1 = 79 goes to 2T
-      {"aaaaaaaa", 160},          // X = T goes to 2T
-  };
-  for (const TabCase& c : cases) {
-    printer.calls.clear();
-    Print({c.before + "\tx"});
-    const auto texts = printer.Texts();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), (Call{"text", c.textX, 0, "x"})) << c.before;
-  }
+  Print({c.before + "\tx"});
+  const auto texts = printer.Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), (Call{"text", c.textX, 0, "x"})) << c.before;
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, TextDeviceTabTest, ::testing::ValuesIn(kTabCases),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 TEST_F(TextDeviceTest, TabPastTheRightEdgeTakesANewLine) {
   Print({std::string(99, 'a') + "\tx"});
@@ -94,56 +106,73 @@ TEST_F(TextDeviceTest, IndentRunAndLineRunShareTheLine) {
 }
 
 struct PageTurnCase {
+  const char* name;
   int pageHeight;
   int lines;
   bool text;  // lines with text are 50 high; empty ones 48 (the font's height)
   int pages;
 };
+// Shown by its name in test listings.
+void PrintTo(const PageTurnCase& row, std::ostream* os) { *os << row.name; }
 
-TEST_F(TextDeviceTest, PageTurnsWhenYPassesTheHeightLessTwoLines) {
-  const PageTurnCase cases[] = {
-      {1000, 18, true, 1},  // Y reaches 900 = H - 2h: no turn
-      {999, 18, true, 2},   // Y reaches 900 > 899: turn
-      {960, 20, false, 1},  // empty lines: no turn until Y exceeds H itself
-      {959, 20, false, 2},
-  };
-  for (const PageTurnCase& c : cases) {
-    printer = RecordingPrinter();
-    printer.height = c.pageHeight;
-    std::vector<std::string> lines(static_cast<std::size_t>(c.lines), c.text ? "a" : "");
-    PrinterTextDevice device(printer);
-    device.Rewrite();
-    for (const std::string& line : lines) device.WriteLn(line);
-    device.Close();
-    EXPECT_EQ(printer.Pages(), c.pages) << "H=" << c.pageHeight << " lines=" << c.lines;
-  }
+const PageTurnCase kPageTurnCases[] = {
+    {"text reaching the height less two lines", 1000, 18, true, 1},  // Y = 900 = H - 2h: no turn
+    {"text past the height less two lines", 999, 18, true, 2},       // Y = 900 > 899: turn
+    // Empty lines: no turn until Y exceeds H itself.
+    {"empty lines reaching the height", 960, 20, false, 1},
+    {"empty lines past the height", 959, 20, false, 2},
+};
+
+class TextDevicePageTurnTest : public TextDeviceTest,
+                               public ::testing::WithParamInterface<PageTurnCase> {};
+
+TEST_P(TextDevicePageTurnTest, PageTurnsWhenYPassesTheHeightLessTwoLines) {
+  const PageTurnCase& c = GetParam();
+  printer.height = c.pageHeight;
+  std::vector<std::string> lines(static_cast<std::size_t>(c.lines), c.text ? "a" : "");
+  PrinterTextDevice device(printer);
+  device.Rewrite();
+  for (const std::string& line : lines) device.WriteLn(line);
+  device.Close();
+  EXPECT_EQ(printer.Pages(), c.pages) << "H=" << c.pageHeight << " lines=" << c.lines;
 }
 
+INSTANTIATE_TEST_SUITE_P(Heights, TextDevicePageTurnTest, ::testing::ValuesIn(kPageTurnCases),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+
 struct LowLineCase {
+  const char* name;
   int emptyLines;  // each 48 high: 20 of them bring Y to 960 on the 1000-high page
   std::string text;
   std::vector<Call> calls;
 };
+// Shown by its name in test listings.
+void PrintTo(const LowLineCase& row, std::ostream* os) { *os << row.name; }
 
-TEST_F(TextDeviceTest, TextTooLowForThePageAfterEmptyLinesStartsTheNextPage) {
-  const LowLineCase cases[] = {
-      // Y = 912: the text ends at 960 and fits.
-      {19, "a", {{"begin"}, {"text", 0, 912, "a"}, {"end"}}},
-      // Y = 960: the text would end at 1008, below the page, and would be cut off.
-      {20, "a", {{"begin"}, {"page"}, {"text", 0, 0, "a"}, {"end"}}},
-      // A TAB before it keeps its X on the new page.
-      {20, "\ta", {{"begin"}, {"page"}, {"text", 80, 0, "a"}, {"end"}}},
-  };
-  for (const LowLineCase& c : cases) {
-    printer = RecordingPrinter();
-    PrinterTextDevice device(printer);
-    device.Rewrite();
-    for (int i = 0; i < c.emptyLines; ++i) device.WriteLn("");
-    device.Write(c.text);
-    device.Close();
-    EXPECT_EQ(printer.calls, c.calls) << c.emptyLines << " empty lines, then \"" << c.text << '"';
-  }
+const LowLineCase kLowLineCases[] = {
+    // Y = 912: the text ends at 960 and fits.
+    {"text that fits", 19, "a", {{"begin"}, {"text", 0, 912, "a"}, {"end"}}},
+    // Y = 960: the text would end at 1008, below the page, and would be cut off.
+    {"text too low", 20, "a", {{"begin"}, {"page"}, {"text", 0, 0, "a"}, {"end"}}},
+    // A TAB before it keeps its X on the new page.
+    {"TAB then text too low", 20, "\ta", {{"begin"}, {"page"}, {"text", 80, 0, "a"}, {"end"}}},
+};
+
+class TextDeviceLowLineTest : public TextDeviceTest,
+                              public ::testing::WithParamInterface<LowLineCase> {};
+
+TEST_P(TextDeviceLowLineTest, TextTooLowForThePageAfterEmptyLinesStartsTheNextPage) {
+  const LowLineCase& c = GetParam();
+  PrinterTextDevice device(printer);
+  device.Rewrite();
+  for (int i = 0; i < c.emptyLines; ++i) device.WriteLn("");
+  device.Write(c.text);
+  device.Close();
+  EXPECT_EQ(printer.calls, c.calls) << c.emptyLines << " empty lines, then \"" << c.text << '"';
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextDeviceLowLineTest, ::testing::ValuesIn(kLowLineCases),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 TEST_F(TextDeviceTest, LineEndOfTheLastLineCanLeaveAnEmptyLastPage) {
   printer.height = 999;

@@ -82,38 +82,47 @@ TEST_F(BatchPrintTest, ReportIsPrintedConvertedThenDeletedWithoutAWindow) {
 
 // How many characters fit on a line shows the size, orientation and indent the job was laid out
 // with: Courier New is 0.6 em wide, drawn on an A4 page without margins.
-TEST_F(BatchPrintTest, SizeOrientationAndIndentComeFromTheSettingsAndTheWords) {
-  struct Case {
-    std::vector<std::string> words;
-    int fontSize;
-    bool landscape;
-    int indent;
-    std::size_t firstLineXs;
-  } const cases[] = {
-      {{"R.TXT"}, 10, false, 0, 99},              // 595 pt / 6 pt
-      {{"R.TXT", "12", "L"}, 10, false, 0, 116},  // 842 pt / 7.2 pt
-      {{"R.TXT", ".", "P"}, 12, true, 0, 82},     // saved size, portrait from the word
-      {{"R.TXT", "90", "x"}, 10, true, 0, 140},   // 90 is not a size; x keeps landscape
-      {{"R.TXT"}, 10, false, 4, 95},              // four indent spaces come first
-  };
-  for (const Case& c : cases) {
-    for (const fs::path& old : sandbox_.StoredJobs()) fs::remove(old);
-    Write("KESTOR.SES", SettingsBytes(c.fontSize, c.landscape, c.indent));
-    Write("R.TXT", std::string(150, 'x') + "\r\n");
-    const ProcessResult run = Kestor(c.words);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<fs::path> jobs = sandbox_.WaitForJobs(1);
-    ASSERT_EQ(jobs.size(), 1u) << run.err << sandbox_.Diagnostics();
-    const std::string text = PdfText(jobs[0]);
-    const std::size_t first = text.find('x');
-    ASSERT_NE(first, std::string::npos) << text;
-    // The device draws a long line in pieces, which pdftotext may part with a blank.
-    const std::string line = text.substr(first, text.find('\n', first) - first);
-    EXPECT_EQ(static_cast<std::size_t>(std::count(line.begin(), line.end(), 'x')), c.firstLineXs)
-        << c.words.size() << " words, text:\n"
-        << text;
-  }
+struct SettingsAndWordsRow {
+  const char* name;
+  std::vector<std::string> words;
+  int fontSize;
+  bool landscape;
+  int indent;
+  std::size_t firstLineXs;
+};
+// Shown by its name in test listings.
+void PrintTo(const SettingsAndWordsRow& row, std::ostream* os) { *os << row.name; }
+
+const SettingsAndWordsRow kSettingsAndWordsRows[] = {
+    {"saved settings", {"R.TXT"}, 10, false, 0, 99},                        // 595 pt / 6 pt
+    {"size and landscape words", {"R.TXT", "12", "L"}, 10, false, 0, 116},  // 842 pt / 7.2 pt
+    {"saved size portrait word", {"R.TXT", ".", "P"}, 12, true, 0, 82},
+    {"no size and no orientation", {"R.TXT", "90", "x"}, 10, true, 0, 140},  // x keeps landscape
+    {"saved indent", {"R.TXT"}, 10, false, 4, 95},  // four indent spaces come first
+};
+
+class BatchPrintWordsTest : public BatchPrintTest,
+                            public ::testing::WithParamInterface<SettingsAndWordsRow> {};
+
+TEST_P(BatchPrintWordsTest, SizeOrientationAndIndentComeFromTheSettingsAndTheWords) {
+  const SettingsAndWordsRow& c = GetParam();
+  Write("KESTOR.SES", SettingsBytes(c.fontSize, c.landscape, c.indent));
+  Write("R.TXT", std::string(150, 'x') + "\r\n");
+  const ProcessResult run = Kestor(c.words);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<fs::path> jobs = sandbox_.WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << run.err << sandbox_.Diagnostics();
+  const std::string text = PdfText(jobs[0]);
+  const std::size_t first = text.find('x');
+  ASSERT_NE(first, std::string::npos) << text;
+  // The device draws a long line in pieces, which pdftotext may part with a blank.
+  const std::string line = text.substr(first, text.find('\n', first) - first);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(line.begin(), line.end(), 'x')), c.firstLineXs)
+      << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Words, BatchPrintWordsTest, ::testing::ValuesIn(kSettingsAndWordsRows),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 // Qt says which plugins it loads, and the dynamic loader which libraries: a batch print on the
 // text canvas maps no Qt library at all. A face only Qt can draw still prints, once, by the dialog

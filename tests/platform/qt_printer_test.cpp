@@ -12,7 +12,6 @@
 #include <functional>
 #include <ostream>
 
-#include "platform/error_report.h"
 #include "platform/exceptions.h"
 #include "platform/qt/plain_text_print.h"
 #include "sandbox_environment.h"

@@ -87,22 +87,38 @@ TEST_F(StartupTest, SavedSettingsHoldTheWordsOfTheRunAndAreLoadedNextTime) {
   EXPECT_EQ(run.Settings.FontName(), "Courier New");
 }
 
-TEST_F(StartupTest, DialogOpensWithoutPrintingWhenThereIsNothingToPrint) {
+struct NothingToPrintRow {
+  const char* name;
+  const char* file;
+  const char* size;
+};
+// Shown by its name in test listings.
+void PrintTo(const NothingToPrintRow& row, std::ostream* os) { *os << row.name; }
+
+const NothingToPrintRow kNothingToPrintRows[] = {
+    {"report with menu", "REPORT.TXT", "menu"},
+    {"missing file", "MISSING.TXT", "14"},
+    {"no words", "", ""},
+    {"a folder", "SOMEDIR", ""},
+};
+
+class NothingToPrintTest : public StartupTest,
+                           public ::testing::WithParamInterface<NothingToPrintRow> {};
+
+TEST_P(NothingToPrintTest, DialogOpensWithoutPrintingWhenThereIsNothingToPrint) {
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
   std::filesystem::create_directory("SOMEDIR");
-  const struct {
-    std::string file, size;
-  } cases[] = {{"REPORT.TXT", "menu"}, {"MISSING.TXT", "14"}, {"", ""}, {"SOMEDIR", ""}};
-  for (const auto& c : cases) {
-    printer.calls.clear();
-    EXPECT_FALSE(TakesFileOver(CommandLine{c.file, c.size, ""})) << c.file;
-    EXPECT_EQ(Start(c.file, c.size), StartupOutcome::kShowDialog) << c.file;
-    EXPECT_FALSE(run.BatchMode) << c.file;
-    EXPECT_TRUE(printer.Texts().empty()) << c.file;
-    EXPECT_EQ(view.fileName, c.file);
-  }
+  const NothingToPrintRow& row = GetParam();
+  EXPECT_FALSE(TakesFileOver(CommandLine{row.file, row.size, ""}));
+  EXPECT_EQ(Start(row.file, row.size), StartupOutcome::kShowDialog);
+  EXPECT_FALSE(run.BatchMode);
+  EXPECT_TRUE(printer.Texts().empty());
+  EXPECT_EQ(view.fileName, row.file);
   EXPECT_TRUE(std::filesystem::exists(report));
 }
+
+INSTANTIATE_TEST_SUITE_P(Words, NothingToPrintTest, ::testing::ValuesIn(kNothingToPrintRows),
+                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
 
 TEST_F(StartupTest, BadSizeWordEndsStartUpBeforeTheFileIsTakenOver) {
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");

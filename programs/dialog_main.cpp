@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <iostream>
 #include <optional>
-#include <vector>
 
 #include "platform/posix/program_handover.h"
 #include "platform/qt/desktop.h"

@@ -122,7 +122,7 @@ TEST_P(BatchPrintWordsTest, SizeOrientationAndIndentComeFromTheSettingsAndTheWor
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, BatchPrintWordsTest, ::testing::ValuesIn(kSettingsAndWordsRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 // Qt says which plugins it loads, and the dynamic loader which libraries: a batch print on the
 // text canvas maps no Qt library at all. A face only Qt can draw still prints, once, by the dialog
@@ -219,7 +219,7 @@ TEST_P(BatchPrintKeptTest, ReportIsKeptWhenThePrintCannotBeDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, BatchPrintKeptTest, ::testing::ValuesIn(kKeptRows),
-                         [](const auto& info) { return RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 // A report that cannot be deleted after its job was accepted: the batch print failed, the dialog
 // program reports it, and the report is printed once, not again by the dialog program.
@@ -302,7 +302,7 @@ TEST_P(BatchPrintNoDialogTest, MissingDialogProgramIsReportedAndTheReportKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, BatchPrintNoDialogTest, ::testing::ValuesIn(kNoDialogRows),
-                         [](const auto& info) { return RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 }  // namespace
 }  // namespace kestor::test

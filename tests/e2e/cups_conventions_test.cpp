@@ -166,8 +166,7 @@ TEST_P(CupsConventionsMissingPrinterTest, EachMissingPrinterCauseGivesItsOwnReas
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, CupsConventionsMissingPrinterTest,
-                         ::testing::ValuesIn(kMissingPrinterRows),
-                         [](const auto& info) { return RowName(info.param.name); });
+                         ::testing::ValuesIn(kMissingPrinterRows), kestor::test::ByRowName{});
 
 // Run with KESTOR_TRACE=1, kestor tells support which destination, paper and face it used and
 // what the spooler answered; without it, not a word of that.

@@ -80,7 +80,7 @@ TEST_P(DesktopEntryTest, LaunchesOpenTheDialogAndNeverPrintOrDelete) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, DesktopEntryTest, ::testing::ValuesIn(kLaunchRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 // A desktop's own view of its programs, as GLib (GNOME, Xfce, Cinnamon, MATE, file managers,
 // `gio open`) builds it: a private home and data folders that hold only kestor's entries and, in
@@ -149,6 +149,6 @@ const DefaultRow kDefaultRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Desktops, TextFileDefaultTest, ::testing::ValuesIn(kDefaultRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 }  // namespace

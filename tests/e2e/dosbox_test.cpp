@@ -198,7 +198,7 @@ const RoadRow kRoads[] = {
     {"full path on a second drive", {"KESTOR D:\\DATA\\REPORT.TXT 12 L"}, "D:\\DATA\\REPORT.TXT"},
 };
 INSTANTIATE_TEST_SUITE_P(Roads, DosCallTest, ::testing::ValuesIn(kRoads),
-                         [](const auto& info) { return RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 // The caller writes the same file again as soon as the call returns: each call must have been
 // printed from its own text before it returned.
@@ -513,7 +513,7 @@ const RefusalRow kRefusals[] = {
     {"link out of the drive", "a symbolic link leads out of drive C: at "},
 };
 INSTANTIATE_TEST_SUITE_P(Requests, WatcherRefusalTest, ::testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 }  // namespace
 }  // namespace kestor::test

@@ -203,7 +203,7 @@ TEST_P(FaultDisplayTest, SchedulerStoppedWhileTheJobIsSentIsReportedAndKeepsTheR
 INSTANTIATE_TEST_SUITE_P(Displays, FaultDisplayTest,
                          ::testing::Values(DisplayRow{"without a display", false},
                                            DisplayRow{"with a display", true}),
-                         [](const auto& info) { return RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 // The listener behind the queue gone: the scheduler accepts the job whole, and that is all kestor
 // can know; delivery is the scheduler's, which keeps trying. The report is deleted, as after any
@@ -267,7 +267,7 @@ TEST_P(FaultUnreadableTest, ReportGoneOrUnreadableAtTheReadIsReportedAndTheJobCa
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, FaultUnreadableTest, ::testing::ValuesIn(kUnreadableRows),
-                         [](const auto& info) { return RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 // Names as DOS programs and users make them: in the DOS code page (no valid UTF-8), with blanks
 // and quotes, with a leading dash. Each is printed and deleted like any other.
@@ -352,7 +352,7 @@ TEST_P(FaultHugeTest, HugeReportsPrintWholeInMemoryOfOnePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, FaultHugeTest, ::testing::ValuesIn(kHugeRows),
-                         [](const auto& info) { return RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 }  // namespace
 }  // namespace kestor::test

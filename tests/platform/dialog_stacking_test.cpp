@@ -137,7 +137,7 @@ TEST_P(DialogStackingTest, DialogComesUpAboveTheMaximisedPreview) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DialogStackingTest, ::testing::ValuesIn(kDialogs),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 // The texts of the standard buttons of a dialog's button boxes.
 QStringList ButtonTexts(QWidget* dialog) {

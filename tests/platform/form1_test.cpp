@@ -243,7 +243,7 @@ TEST_P(Form1StartUpTest, StartUpShowsTheSettingsAndWhetherTheFileIsReady) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, Form1StartUpTest, ::testing::ValuesIn(kStartUpRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST_F(Form1Test, FileReadyRuleFollowsTheFieldAndTheFileDialog) {
   dir.Write("AB.TXT", "x");
@@ -396,7 +396,7 @@ TEST_P(Form1PanelTest, PanelsFollowTheirTransitionTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transitions, Form1PanelTest, ::testing::ValuesIn(kPanelRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST_F(Form1Test, FontDialogConfirmedStoresTheChoiceAndCancelledChangesNothing) {
   auto form = Open();

@@ -217,7 +217,7 @@ TEST_P(Form2ClipboardTest, ClipboardHoldsTheDecodedTextAndTheExactBytesAndNothin
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Form2ClipboardTest, ::testing::ValuesIn(kClipboardRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST_F(Form2Test, TypedTextIsWhatIsPrinted) {
   form.RichEdit1->setPlainText(QStringLiteral("Итоги за март\n"));

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Canvases, PrintToFileTest,
                                                        p.BeginQtDoc();
                                                        p.Abort();
                                                      }}),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 // The error box's message stays the system's own; the spooler's reason rides along beside it, for
 // standard error only.
@@ -189,6 +189,6 @@ TEST_P(PrinterFailureTest, FixedMessagesCarryTheSpoolersReasonBesideThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, PrinterFailureTest, ::testing::ValuesIn(kFailureRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 }  // namespace

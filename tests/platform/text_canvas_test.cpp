@@ -168,7 +168,7 @@ TEST_P(TextCanvasPagesTest, SameReportGivesTheSamePagesAsQt) {
 INSTANTIATE_TEST_SUITE_P(Faces, TextCanvasPagesTest,
                          ::testing::Values(Face{"Courier New", 10, 0},
                                            Face{"Liberation Sans", 12, 4}),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 // The right edge of the rightmost word on the first page, in points.
 double RightmostEdge(const fs::path& pdf) {
@@ -210,7 +210,7 @@ TEST_P(TextCanvasEdgeTest, FullWidthLineEndsInsideThePrintableAreaOnBothCanvases
 
 INSTANTIATE_TEST_SUITE_P(Canvases, TextCanvasEdgeTest,
                          ::testing::Values(CanvasRow{"text canvas", true}, CanvasRow{"Qt", false}),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 // Ink on the first page rendered in grey at 72 dpi: the sum of how far each pixel is from white.
 long Ink(const fs::path& pdf) {
@@ -267,7 +267,7 @@ TEST_P(TextCanvasStyleTest, StylesPrintOnTheCanvas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, TextCanvasStyleTest, ::testing::ValuesIn(kStyleRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST_F(TextCanvasTest, FacesTheCanvasCannotEmbedPrintOnQt) {
   // Nimbus Mono PS has PostScript outlines, which only Qt embeds here.

@@ -23,4 +23,13 @@ inline std::string RowName(std::string_view words) {
   return name;
 }
 
+// The test names of a table whose rows carry their words in `name`:
+// INSTANTIATE_TEST_SUITE_P(Prefix, Suite, ::testing::ValuesIn(kRows), kestor::test::ByRowName{}).
+struct ByRowName {
+  template <typename ParamInfo>
+  std::string operator()(const ParamInfo& info) const {
+    return RowName(info.param.name);
+  }
+};
+
 }  // namespace kestor::test

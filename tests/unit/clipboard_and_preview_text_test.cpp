@@ -91,7 +91,7 @@ TEST_P(ClipboardAndPreviewTextTest, TextsEndEveryLineWithCrLfAndOnlyThePreviewIs
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ClipboardAndPreviewTextTest, ::testing::ValuesIn(kTextRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST_F(ClipboardAndPreviewTest, PreviewIndentOfZeroOrLessIsNone) {
   for (int indent : {0, -4}) {

@@ -82,7 +82,7 @@ TEST_P(ApplySizeWordTableTest, FollowsTheSizeWordTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ApplySizeWordTableTest, ::testing::ValuesIn(kSizeWords),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST(ApplySizeWordTest, ChangesOnlyTheSize) {
   TSettingsRec rec;
@@ -129,7 +129,7 @@ TEST_P(ApplyOrientationWordTest, OnlyLAndPChangeTheOrientation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ApplyOrientationWordTest, ::testing::ValuesIn(kOrientationWords),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST(UpperCaseAsciiTest, ChangesOnlyLatinLowerCase) {
   EXPECT_EQ(UpperCaseAscii("menu-az{`\xE0\xFF"), "MENU-AZ{`\xE0\xFF");
@@ -163,6 +163,6 @@ TEST_P(ParseCommandLineTest, TakesUpToThreeNonEmptyWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ParseCommandLineTest, ::testing::ValuesIn(kArguments),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 }  // namespace

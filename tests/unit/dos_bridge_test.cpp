@@ -52,7 +52,7 @@ const BadRequestRow kBadRequests[] = {
      "the request has more lines than a request has"},
 };
 INSTANTIATE_TEST_SUITE_P(Bytes, BadRequestTest, ::testing::ValuesIn(kBadRequests),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST(DosRequestTest, RequestNamesAndAnswers) {
   EXPECT_TRUE(bridge::IsRequestName("ABCDEFGH.REQ"));
@@ -158,7 +158,7 @@ const OutsideRow kOutsideRows[] = {
     {"file link out", "C:\\", "LINK.TXT", "a symbolic link leads out of drive C: at $C/LINK.TXT"},
 };
 INSTANTIATE_TEST_SUITE_P(Paths, PathOutOfTheDrivesTest, ::testing::ValuesIn(kOutsideRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST_F(DosPathTest, KestorRunsInTheMappedFolderWithTheReportAsAHostPath) {
   Touch(c / "Reports" / "R.TXT");

@@ -56,6 +56,6 @@ TEST_P(HandedOverErrorTest, IsRaisedWhenTheReportIsGoneOrTheSettingsFail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandedOverErrorTest, ::testing::ValuesIn(kHandOverRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 }  // namespace

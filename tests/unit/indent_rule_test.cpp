@@ -47,7 +47,7 @@ TEST_P(IndentRuleTest, FirstCharacterDecidesBetweenStoreAndReset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, IndentRuleTest, ::testing::ValuesIn(kLeaveRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 struct BadTextRow {
   const char* name;
@@ -78,6 +78,6 @@ TEST_P(IndentRuleErrorTest, DigitFollowedByOtherTextIsAConversionErrorNamingIt) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, IndentRuleErrorTest, ::testing::ValuesIn(kBadTexts),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 }  // namespace

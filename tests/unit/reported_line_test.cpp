@@ -50,6 +50,6 @@ TEST_P(ReportedLineTest, DetailFollowsTheMessageWhichStaysAsTheBoxShowsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, ReportedLineTest, ::testing::ValuesIn(kLineRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_P(SettingsRecNameTest, NameLengthAboveFortyReadsFortyCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LengthBytes, SettingsRecNameTest, ::testing::ValuesIn(kNameLengths),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST(SettingsRecTest, ShorterNameKeepsTheOldTail) {
   TSettingsRec rec = TSettingsRec::Defaults();

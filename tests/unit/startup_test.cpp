@@ -118,7 +118,7 @@ TEST_P(NothingToPrintTest, DialogOpensWithoutPrintingWhenThereIsNothingToPrint) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, NothingToPrintTest, ::testing::ValuesIn(kNothingToPrintRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST_F(StartupTest, BadSizeWordEndsStartUpBeforeTheFileIsTakenOver) {
   const std::string report = dir.Write("REPORT.TXT", "line\r\n");
@@ -162,7 +162,7 @@ TEST_P(NoPrinterStartupTest, NoPrinterStopsApplySettingsAtTheOrientation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, NoPrinterStartupTest, ::testing::ValuesIn(kNoPrinterRows),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 // The report handed over meets no printer (the scheduler down): the dialog still holds it, with
 // the run's words applied to the settings, the dialog and the printer's next job; once the
@@ -332,6 +332,6 @@ TEST_P(StartupRoadTest, StartUpNamesItsRoadAndCarriesTheErrorAsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, StartupRoadTest, ::testing::ValuesIn(kRoads),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_P(TextDeviceTabTest, TabMovesToTheNextStopPastXPlusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, TextDeviceTabTest, ::testing::ValuesIn(kTabCases),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST_F(TextDeviceTest, TabPastTheRightEdgeTakesANewLine) {
   Print({std::string(99, 'a') + "\tx"});
@@ -138,7 +138,7 @@ TEST_P(TextDevicePageTurnTest, PageTurnsWhenYPassesTheHeightLessTwoLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, TextDevicePageTurnTest, ::testing::ValuesIn(kPageTurnCases),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 struct LowLineCase {
   const char* name;
@@ -172,7 +172,7 @@ TEST_P(TextDeviceLowLineTest, TextTooLowForThePageAfterEmptyLinesStartsTheNextPa
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextDeviceLowLineTest, ::testing::ValuesIn(kLowLineCases),
-                         [](const auto& info) { return kestor::test::RowName(info.param.name); });
+                         kestor::test::ByRowName{});
 
 TEST_F(TextDeviceTest, LineEndOfTheLastLineCanLeaveAnEmptyLastPage) {
   printer.height = 999;
